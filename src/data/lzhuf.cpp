@@ -1,0 +1,241 @@
+#include "data/lzhuf.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr LzPositionTables MakePositionTables() {
+  // Runs of equal code length: how many first-byte values each run covers
+  // and how many values of the upper bits share it.
+  struct Run {
+    unsigned Bits, Entries, Values;
+  };
+  constexpr Run Runs[] = {{3, 32, 1}, {4, 48, 3}, {5, 64, 8}, {6, 48, 12}, {7, 48, 24}, {8, 16, 16}};
+  LzPositionTables tables{};
+  unsigned index = 0, upper = 0;
+  for (const Run& run : Runs) {
+    const unsigned perValue = run.Entries / run.Values;
+    for (unsigned v = 0; v < run.Values; ++v, ++upper)
+      for (unsigned e = 0; e < perValue; ++e, ++index) {
+        tables.Length[index] = static_cast<uint8_t>(run.Bits);
+        tables.Upper[index] = static_cast<uint8_t>(upper);
+      }
+  }
+  return tables;
+}
+
+// Halves every leaf count (rounding up, so none drops to 0) and pairs the
+// nodes off again, keeping them sorted by count.
+void Rebuild(LzhufTree& tree) {
+  unsigned j = 0;
+  for (unsigned i = 0; i < LzNodes; ++i) {
+    if (tree.Child[i] >= LzNodes) {
+      tree.Count[j] = (tree.Count[i] + 1) / 2;
+      tree.Child[j] = tree.Child[i];
+      ++j;
+    }
+  }
+  for (unsigned i = 0, node = LzSymbols; node < LzNodes; i += 2, ++node) {
+    const uint32_t f = tree.Count[i] + tree.Count[i + 1];
+    tree.Count[node] = f;
+    unsigned k = node - 1;
+    while (f < tree.Count[k]) --k;
+    ++k;
+    const unsigned moved = node - k;
+    std::memmove(&tree.Count[k + 1], &tree.Count[k], moved * sizeof tree.Count[0]);
+    std::memmove(&tree.Child[k + 1], &tree.Child[k], moved * sizeof tree.Child[0]);
+    tree.Count[k] = f;
+    tree.Child[k] = static_cast<uint16_t>(i);
+  }
+  for (unsigned k = 0; k < LzNodes; ++k) {
+    const unsigned i = tree.Child[k];
+    tree.Parent[i] = static_cast<uint16_t>(k);
+    if (i < LzNodes) tree.Parent[i + 1] = static_cast<uint16_t>(k);
+  }
+}
+
+// Decoder state between the calls of one block; reset for every block.
+struct Decoder {
+  LzhufTree Tree;
+  uint8_t Ring[LzRingSize];
+};
+
+Decoder DecoderState;
+
+// Most significant bit first, from a 64-bit buffer whose top Count bits are
+// the next bits of the stream. Past the end of the data it feeds zero bytes
+// and counts them, so the caller can tell a stream that ran out.
+struct BitReader {
+  const uint8_t* Next;
+  const uint8_t* End;
+  uint64_t Bits = 0;
+  unsigned Count = 0;
+  size_t ZeroBytes = 0;  // bytes fed from beyond End
+
+  void Refill() {
+    if (End - Next >= 8) {
+      uint64_t word = 0;
+      for (int b = 0; b < 8; ++b) word = word << 8 | Next[b];
+      // Bits below the new count are the stream's own following bits, so
+      // the next refill ORs the same values in again.
+      Bits |= word >> Count;
+      const unsigned bytes = (63 - Count) >> 3;
+      Next += bytes;
+      Count += bytes * 8;
+      return;
+    }
+    while (Count <= 56) {
+      uint64_t byte = 0;
+      if (Next < End)
+        byte = *Next++;
+      else
+        ++ZeroBytes;
+      Bits |= byte << (56 - Count);
+      Count += 8;
+    }
+  }
+
+  unsigned Bit() {
+    if (Count == 0) Refill();
+    const unsigned bit = static_cast<unsigned>(Bits >> 63);
+    Bits <<= 1;
+    --Count;
+    return bit;
+  }
+
+  unsigned Take(unsigned bits) {  // 1..32 bits
+    if (Count < bits) Refill();
+    const unsigned value = static_cast<unsigned>(Bits >> (64 - bits));
+    Bits <<= bits;
+    Count -= bits;
+    return value;
+  }
+
+  // Bits taken so far, counted from `start`.
+  size_t Consumed(const uint8_t* start) const {
+    return (static_cast<size_t>(Next - start) + ZeroBytes) * 8 - Count;
+  }
+};
+
+}  // namespace
+
+const LzPositionTables LzPositionCode = MakePositionTables();
+
+void LzhufTreeReset(LzhufTree& tree) {
+  for (unsigned s = 0; s < LzSymbols; ++s) {
+    tree.Count[s] = 1;
+    tree.Child[s] = static_cast<uint16_t>(s + LzNodes);
+    tree.Parent[s + LzNodes] = static_cast<uint16_t>(s);
+  }
+  for (unsigned i = 0, node = LzSymbols; node < LzNodes; i += 2, ++node) {
+    tree.Count[node] = tree.Count[i] + tree.Count[i + 1];
+    tree.Child[node] = static_cast<uint16_t>(i);
+    tree.Parent[i] = tree.Parent[i + 1] = static_cast<uint16_t>(node);
+  }
+  tree.Count[LzNodes] = 0xFFFF;
+  tree.Parent[LzRoot] = 0;
+}
+
+void LzhufTreeUpdate(LzhufTree& tree, unsigned symbol) {
+  if (tree.Count[LzRoot] == LzMaxCount) Rebuild(tree);
+  unsigned x = tree.Parent[symbol + LzNodes];
+  do {
+    const uint32_t k = ++tree.Count[x];
+    if (k > tree.Count[x + 1]) {
+      // Swap x with the last node of the run it has just outgrown.
+      unsigned l = x + 1;
+      while (k > tree.Count[l + 1]) ++l;
+      tree.Count[x] = tree.Count[l];
+      tree.Count[l] = k;
+      const unsigned i = tree.Child[x];
+      tree.Parent[i] = static_cast<uint16_t>(l);
+      if (i < LzNodes) tree.Parent[i + 1] = static_cast<uint16_t>(l);
+      const unsigned j = tree.Child[l];
+      tree.Child[l] = static_cast<uint16_t>(i);
+      tree.Parent[j] = static_cast<uint16_t>(x);
+      if (j < LzNodes) tree.Parent[j + 1] = static_cast<uint16_t>(x);
+      tree.Child[x] = static_cast<uint16_t>(j);
+      x = l;
+    }
+    x = tree.Parent[x];
+  } while (x != 0);
+}
+
+uint32_t ByteSum(const uint8_t* bytes, size_t count) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i < count; ++i) sum += bytes[i];
+  return sum;
+}
+
+size_t LzhufDecode(const uint8_t* block, size_t available, uint8_t* destination, size_t capacity,
+                   uint32_t& length, BlockFault& fault) {
+  length = 0;
+  if (available < 4) {
+    fault = BlockFault::LengthCut;
+    return 4;
+  }
+  length = ReadLe32(block);
+  if (length > capacity) {
+    fault = BlockFault::TooLong;
+    return 4;
+  }
+  fault = BlockFault::None;
+
+  Decoder& d = DecoderState;
+  LzhufTreeReset(d.Tree);
+  std::memset(d.Ring, ' ', LzRingStart);
+  // Never read by a stream from a proper encoder; cleared so that any other
+  // stream still decodes to the same bytes every time.
+  std::memset(d.Ring + LzRingStart, 0, LzRingSize - LzRingStart);
+
+  const uint8_t* stream = block + 4;
+  const size_t streamBits = (available - 4) * 8;
+  BitReader in{stream, block + available};
+  LzhufTree& tree = d.Tree;
+  uint8_t* ring = d.Ring;
+  unsigned r = LzRingStart;
+  size_t written = 0;
+
+  while (written < length) {
+    unsigned n = tree.Child[LzRoot];
+    while (n < LzNodes) n = tree.Child[n + in.Bit()];
+    const unsigned symbol = n - LzNodes;
+    LzhufTreeUpdate(tree, symbol);
+
+    if (symbol < 256) {
+      if (in.Consumed(stream) > streamBits) break;
+      destination[written++] = static_cast<uint8_t>(symbol);
+      ring[r] = static_cast<uint8_t>(symbol);
+      r = (r + 1) & LzRingMask;
+      continue;
+    }
+
+    unsigned code = in.Take(8);
+    const unsigned upper = LzPositionCode.Upper[code];
+    const unsigned extra = LzPositionCode.Length[code] - 2u;
+    code = code << extra | in.Take(extra);
+    const unsigned position = upper << 6 | (code & 63);
+    if (in.Consumed(stream) > streamBits) break;
+
+    unsigned from = (r - position - 1) & LzRingMask;
+    size_t run = symbol - 256 + LzThreshold + 1;
+    if (run > length - written) {
+      run = length - written;
+      fault = BlockFault::MatchPastEnd;
+    }
+    for (size_t k = 0; k < run; ++k) {
+      const uint8_t byte = ring[from];
+      destination[written++] = byte;
+      ring[r] = byte;
+      r = (r + 1) & LzRingMask;
+      from = (from + 1) & LzRingMask;
+    }
+    if (fault != BlockFault::None) break;
+  }
+
+  const size_t consumed = in.Consumed(stream);
+  if (fault == BlockFault::None && consumed > streamBits) fault = BlockFault::StreamCut;
+  const size_t sumOffset = (4 + (consumed + 7) / 8 + 3) & ~static_cast<size_t>(3);
+  if (fault == BlockFault::None && sumOffset + 4 > available) fault = BlockFault::SumCut;
+  return sumOffset;
+}
