@@ -21,8 +21,8 @@ alignas(64) inline uint8_t Memory[65536];
 inline constexpr uint16_t ScrollMirrorMask = 0xFE3F;
 
 // Slow paths: the special addresses, the reports.
-uint8_t MemReadOther(uint16_t address);
-void MemWriteOther(uint16_t address, uint8_t value);
+[[gnu::cold]] uint8_t MemReadOther(uint16_t address);
+[[gnu::cold]] void MemWriteOther(uint16_t address, uint8_t value);
 
 inline uint8_t MemRead(uint16_t address) {
   // ROM, RAM, both video layers and the read-only top quarter: one compare.

@@ -15,21 +15,15 @@
 //     prefixed byte is reported as "Invalid Ins: %02X at PC=%04X" and skipped.
 //   - There are no maskable interrupts; the NMI is entered by the frame loop.
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
+#include "board/memory.h"
+#include "cpu/flags.h"
+
 static_assert(std::endian::native == std::endian::little,
               "register pairs overlay their halves in host byte order");
-
-// F bits. N sits at bit 5 on this board.
-inline constexpr uint8_t FlagS = 0x80;
-inline constexpr uint8_t FlagZ = 0x40;
-inline constexpr uint8_t FlagN = 0x20;
-inline constexpr uint8_t FlagH = 0x10;
-inline constexpr uint8_t Flag3 = 0x08;
-inline constexpr uint8_t FlagP = 0x04;  // parity or overflow
-inline constexpr uint8_t Flag1 = 0x02;
-inline constexpr uint8_t FlagC = 0x01;
 
 struct Z80State {
   // Each pair overlays its two registers, the first-named one high.
@@ -54,9 +48,18 @@ inline int32_t CycleBudget;
 // State of the generator behind R, seeded by the machine reset.
 inline uint16_t RandomSeed;
 
+// One handler per opcode byte, entered with the address after the opcode.
+using Z80Handler = void (*)(uint16_t pc);
+extern const std::array<Z80Handler, 256> Z80Unprefixed;
+
 // Executes one instruction at PC (all prefix and operand bytes, all steps of
 // a repeating block instruction) and subtracts its cost from CycleBudget.
-void Z80Execute();
+// Inline, so that the fetch and the dispatch sit in the caller's slice loop.
+inline void Z80Execute() {
+  const uint16_t pc = Z80Regs.PC;
+  const uint8_t op = MemRead(pc);
+  Z80Unprefixed[op](static_cast<uint16_t>(pc + 1));
+}
 
 // All registers 0, IFF1 = IFF2 = false, IM 0. CycleBudget, RandomSeed and
 // Memory are left alone.
@@ -71,8 +74,3 @@ uint8_t RandomByte();
 
 // Shows "Invalid Ins: %02X at PC=%04X" for the byte at PC - 1.
 void ReportInvalidOpcode();
-
-// Flag bytes by result value, in the board's layout.
-extern const uint8_t SzpFlags[256];  // S, Z, parity
-extern const uint8_t IncFlags[256];  // S, Z, H, overflow (v = 0x80)
-extern const uint8_t DecFlags[256];  // S, Z, N, H, overflow (v = 0x7F)
