@@ -1,0 +1,58 @@
+// Stored data: decoding a graphics-sized block, and the whole game image
+// load that start-up waits for.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../tools/game_image_builder.h"
+#include "../tools/lzhuf_encoder.h"
+#include "../tools/sample_data.h"
+#include "data/data_file.h"
+#include "data/game_image.h"
+#include "data/packed_block.h"
+
+namespace {
+
+void DecodeGraphicsBlock(benchmark::State& state) {
+  const std::vector<uint8_t> data = GraphicsLikeBytes(524288, 2);
+  const std::vector<uint8_t> block = PackBlock(data);
+  std::vector<uint8_t> out(data.size());
+  for (auto _ : state) {
+    BlockCursor cursor{block.data(), block.data() + block.size()};
+    if (!UnpackBlock(cursor, out.data(), out.size())) state.SkipWithError("block did not unpack");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+  state.counters["packed_bytes"] = static_cast<double>(block.size());
+}
+BENCHMARK(DecodeGraphicsBlock)->Unit(benchmark::kMillisecond);
+
+void LoadFullGameImage(benchmark::State& state) {
+  std::vector<uint8_t> image;
+  std::string error;
+  if (!BuildGameImage(GraphicsLikeBytes(ProgramRomSize, 1), GraphicsLikeBytes(ReelGraphicsSize, 2),
+                      GraphicsLikeBytes(TileGraphicsSize, 3), image, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  char pattern[] = "/tmp/selvarinth-bench-XXXXXX";
+  const std::string folder = mkdtemp(pattern);
+  std::strcpy(ExeDir, (folder + PathSeparator).c_str());
+  WriteDataFile(GameImageName, image.data(), image.size());
+  for (auto _ : state)
+    if (!LoadGameImage()) state.SkipWithError("image did not load");
+  state.counters["file_bytes"] = static_cast<double>(image.size());
+  ExeDir[0] = '\0';
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(LoadFullGameImage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

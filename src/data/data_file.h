@@ -1,0 +1,59 @@
+#pragma once
+// Data files beside the executable: where they are and how they are read
+// and written. This file and its source are the only part of src/data that
+// talk to the host's file system.
+
+#include <cstddef>
+#include <cstdint>
+
+#ifdef _WIN32
+inline constexpr char PathSeparator = '\\';
+inline constexpr size_t DataPathSize = 260;  // the host's longest path, terminator included
+#else
+inline constexpr char PathSeparator = '/';
+inline constexpr size_t DataPathSize = 4096;
+#endif
+
+// Directory of the running executable with its trailing separator, or
+// empty (the current directory). Every data-file name is relative to it.
+inline char ExeDir[DataPathSize];
+
+// Sets ExeDir from where the running executable really is, and clears
+// NvramLoaded. Always returns 1; ExeDir is left empty when the host cannot
+// say where the executable is.
+int FindExeDir();
+
+// Writes the full path of data file `name` into `path` (room for `size`
+// bytes) and returns its length, or 0 if it does not fit.
+//
+// A name that starts with the separator is used as it is. Otherwise the
+// path is ExeDir, then the name, where leading "./" parts are dropped and
+// each leading "../" takes the path one directory up.
+size_t DataFilePath(const char* name, char* path, size_t size);
+
+// What a data-file operation found, for callers that report it.
+struct DataFileStatus {
+  bool Opened = false;    // the file could be opened (read) or created (write)
+  int Error = 0;          // the host's error number of the failing step, 0 if none
+  uint64_t FileSize = 0;  // whole size of the file read, also beyond `size`
+};
+
+// Reads up to `size` bytes of data file `name` into `buffer`; returns how
+// many were read, 0 when the file cannot be opened or is empty.
+size_t ReadDataFile(const char* name, void* buffer, size_t size, DataFileStatus* status = nullptr);
+
+// Replaces data file `name` with `size` bytes from `buffer`; returns `size`,
+// or 0 when that did not happen. The bytes go to a temporary file in the
+// same folder, are flushed to the disk, and only then take the old file's
+// name, so the file is always either the old one or the new one, whole; a
+// failed write leaves the old file as it was.
+size_t WriteDataFile(const char* name, const void* buffer, size_t size, DataFileStatus* status = nullptr);
+
+// Test seam: called by WriteDataFile once the temporary file is written and
+// flushed, before it replaces the old file. Returning false stops the write
+// right there, as a crash or a power cut would.
+using DataFileReplaceHook = bool (*)(const char* temporaryPath);
+inline DataFileReplaceHook BeforeDataFileReplace = nullptr;
+
+// Suffix of the temporary file beside a data file while it is written.
+inline constexpr char DataFileTemporarySuffix[] = ".new";
