@@ -39,10 +39,15 @@ inline PsgStateRecord PsgState;
 // The chip's clock on this board, Hz.
 inline constexpr int32_t PsgClock = 1497669;
 
+// Resets the generator for a chip clock in Hz. Every period in units fits
+// 32 bits for clocks from 352800 Hz; up to 5644800 Hz the envelope makes
+// at most 32 steps per sample, as its wrap-around needs.
 void PsgInit(int32_t clock);
 void PsgWriteAddress(uint8_t value);
 void PsgWriteData(uint8_t value);
 uint8_t PsgReadData();
+// reg is 0..15.
 void PsgWriteRegister(unsigned reg, uint8_t value);
-// Appends `count` samples to `out`.
+// Appends `count` samples to `out`. Only after PsgInit: with the zero
+// periods of the untouched state no counter would ever reach an event.
 void PsgRender(int16_t* out, int count);
