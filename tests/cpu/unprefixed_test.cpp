@@ -45,6 +45,7 @@ TEST(Unprefixed, RotatesAndFlagOperations) {
       {"DAA after addition", {0x27}, {.A = 0x9A, .F = 0x02}, {.A = 0x00, .F = 0x57}, 6},
       {"DAA low digit and carry", {0x27}, {.A = 0x15, .F = 0x11}, {.A = 0x7B, .F = 0x17}, 6},
       {"DAA subtraction borrow", {0x27}, {.A = 0xF0, .F = 0x21}, {.A = 0x90, .F = 0xA7}, 6},
+      {"DAA subtraction below 6 borrows", {0x27}, {.A = 0x03, .F = 0x30}, {.A = 0xFD, .F = 0xB3}, 6},
       {"ADD HL,BC wraps", {0x09}, {.F = 0xC4, .BC = 0x0001, .HL = 0xFFFF}, {.F = 0xD5, .HL = 0x0000}, 13},
       {"ADD HL,HL half carry from bit 11", {0x29}, {.F = 0x20, .HL = 0x0800}, {.F = 0x10, .HL = 0x1000}, 13},
   });
