@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-// Key codes (the scan-code based codes of the design's key table).
+// Key codes: the keyboard scan-code numbering that the key table uses.
 inline constexpr uint8_t KeyEscape = 0x01;
 inline constexpr uint8_t KeyF1 = 0x3B;
 inline constexpr uint8_t KeyF2 = 0x3C;
