@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpng-dev                # the headless backend writes PNG screenshots
   pasmo                     # assembles the Z80 test programs
   clang libclang-rt-14-dev  # libFuzzer targets
 )

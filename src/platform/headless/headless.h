@@ -13,9 +13,27 @@
 // Frames: the n-th read of the keyboard state (n = 1, 2, ...) is frame n's
 // input step. The script's state for frame n is in force from that read on,
 // and the first flip of the primary surface after it is frame n's picture.
+// (Every keyboard read counts, also the key help screen's polls.)
+//
+// Objects: every object belongs to the backend; its Release frees it, the
+// Release of a device (display, sound, input) frees what is left of its
+// objects, and HeadlessReset frees everything. The back buffer belongs to
+// its primary surface: releasing it does nothing, it goes with the primary.
+//
+// Display: surfaces are 8-bit; off-screen surfaces have rows padded to a
+// multiple of 32 bytes (the screen's rows are not padded). A primary
+// surface needs a display mode set first and takes its size. Rectangles
+// are clipped to the destination; a source rectangle outside its surface
+// makes the copy do nothing. SurfaceIsLost is always false.
+//
+// Sound: buffers must be PCM, mono, 16-bit, 44100 Hz (others are refused).
+// A one-shot buffer that plays to its end stops with its cursor at 0. The
+// recording starts when the first sound device is created and stays
+// continuous from then on (silence while nothing plays).
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/display.h"
@@ -27,43 +45,74 @@ struct HeadlessConfig {
   std::vector<std::pair<int, int>> RefusedModes;
   // Names of layer operations that fail, for testing set-up failures, for
   // example "SurfaceCreatePrimary", "InputCreateMouse", "SoundCreateBuffer#2"
-  // (the second call of that operation).
+  // (the second call of that operation). Any operation of the layer can be
+  // named; one without a result then just counts the call.
   std::vector<std::string> FailingOperations;
+  // false: the sound device plays (cursors move) but records nothing, for
+  // long runs such as the benchmarks.
+  bool RecordSound = true;
 };
 
-// Forgets every object, the clock, the script and the recordings.
+// Forgets every object, the clock, the script, the hooks, the call counts
+// and the recordings (joining first any thread still running), and installs
+// the warning sink that records the texts and writes each to stderr at once.
 void HeadlessReset(const HeadlessConfig& config = {});
 
-// Input script. Each event takes effect from the given frame's input step.
+// Calls of a layer operation (by name, as in FailingOperations) since the reset.
+uint64_t HeadlessCallCount(const std::string& operation);
+
+// Input script. Each event takes effect from the given frame's input step
+// (events of frame 0 at the first read). Mouse motion adds up and is
+// returned by the next read of the mouse, which then starts again from 0.
 struct HeadlessInputEvent {
   uint32_t Frame;
   enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp } What;
-  int32_t A = 0;  // key code, or the X motion
+  int32_t A = 0;  // key code, the X motion, or the button (0..3)
   int32_t B = 0;  // the Y motion
 };
+// Replaces the script; its events not yet due, and those of frames already
+// read, take effect at the next keyboard read.
 void HeadlessSetInputScript(std::vector<HeadlessInputEvent> events);
+// The keyboard state the script has built so far (256 bytes).
+const uint8_t* HeadlessKeyboardState();
 
 // Called after the flip that shows frame n (n counts keyboard reads, above).
 void HeadlessSetFrameHook(void (*hook)(uint32_t frame));
 uint32_t HeadlessFrame();  // frames so far, as above
 
 // Virtual time in microseconds since HeadlessReset; and a jump of the clock,
-// as a blocking box would cause.
+// as a blocking box would cause (the sound plays on meanwhile). Refresh
+// boundary k lies at floor(k * 1000000 / RefreshHz) microseconds; a flip or
+// a wait for the vertical blank moves the clock to the next one.
 uint64_t HeadlessNowMicroseconds();
 void HeadlessAdvanceClock(uint32_t milliseconds);
+double HeadlessRefreshHz();
 
-// What the display shows now: the visible buffer of the chain and the
-// current palette. Empty before a mode is set.
+// What the display shows now: the visible buffer of the chain of the
+// primary surface and the palette attached to it (all black without one).
+// Empty (0 x 0, null) while no primary surface exists.
 int HeadlessScreenWidth();
 int HeadlessScreenHeight();
+int HeadlessScreenPitch();  // bytes a row: the width
 const uint8_t* HeadlessScreenPixels();
 const PaletteEntry* HeadlessScreenPalette();  // 256 entries
 int HeadlessPaletteUpdates();                 // PaletteSetEntries calls so far
+uint64_t HeadlessFlips();                     // flips of a primary surface so far
+// Called after every PaletteSetEntries on the palette of the screen, with
+// its 256 entries as they now are.
+void HeadlessSetPaletteHook(void (*hook)(const PaletteEntry* entries));
+// The display mode set now: 0 x 0 before one is set and after DisplayRestoreMode.
+std::pair<int, int> HeadlessDisplayMode();
+// The visible screen through the current palette: width x height x 3 bytes
+// of R, G, B; false while nothing is on the screen.
+bool HeadlessScreenRgb(std::vector<uint8_t>& rgb);
 // The visible screen through the current palette as an RGB PNG.
 bool HeadlessWritePng(const std::string& path, std::string* error);
 
-// Everything the sound device has played, 16-bit mono at 44100 Hz.
+// Everything the sound device has played, 16-bit mono at 44100 Hz, and
+// the sample of the time line where it starts (sample n lies at n / 44100 s).
 const std::vector<int16_t>& HeadlessSoundPlayed();
+uint64_t HeadlessSoundStartSample();
 bool HeadlessWriteWav(const std::string& path, std::string* error);
 
 // Texts of the warning boxes shown (they are answered at once).

@@ -1,0 +1,414 @@
+// The headless display: 8-bit surfaces in memory, a primary surface whose
+// flip chain rotates, a palette that governs the screen at once, and the
+// virtual refresh that every flip and every wait for the vertical blank
+// moves the clock to.
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/headless/internal.h"
+
+using namespace headless;
+
+struct Palette {
+  DisplayObject* Owner = nullptr;
+  PaletteEntry Entries[256] = {};
+};
+
+struct Surface {
+  DisplayObject* Owner = nullptr;
+  enum class Kind { Primary, BackBuffer, OverMemory, Offscreen } What = Kind::Offscreen;
+  int Width = 0, Height = 0, Pitch = 0;
+  uint8_t* Memory = nullptr;          // Offscreen and OverMemory
+  std::vector<uint8_t> OwnMemory;     // Offscreen
+  bool ColourKeyZero = false;
+  // Primary: the chain's buffers, the one shown now, the attached palette.
+  std::vector<std::vector<uint8_t>> Chain;
+  size_t Front = 0;
+  Palette* AttachedPalette = nullptr;
+  Surface* Back = nullptr;            // the attached back buffer object
+  Surface* Primary = nullptr;         // BackBuffer: its primary
+  bool Locked = false;
+};
+
+struct DisplayObject {
+  bool Exclusive = false;
+  int ModeWidth = 0, ModeHeight = 0;  // 0 x 0: the desktop mode
+  std::vector<std::unique_ptr<Surface>> Surfaces;
+  std::vector<std::unique_ptr<Palette>> Palettes;
+  Surface* Primary = nullptr;
+};
+
+namespace {
+
+std::vector<std::unique_ptr<DisplayObject>> Displays;
+// The primary surface on screen (the latest created that still exists).
+Surface* ScreenPrimary = nullptr;
+int PaletteUpdates = 0;
+uint64_t PrimaryFlips = 0;
+void (*PaletteHook)(const PaletteEntry*) = nullptr;
+const PaletteEntry BlackPalette[256] = {};
+
+// Rows of off-screen surfaces are padded to a multiple of this, as display
+// memory often is, so that code which assumes pitch == width shows up in
+// the tests. The screen's rows are not padded.
+constexpr int PitchAlignment = 32;
+
+int AlignedPitch(int width) { return (width + PitchAlignment - 1) / PitchAlignment * PitchAlignment; }
+
+// The pixels a surface stands for now.
+uint8_t* PixelsOf(Surface* s) {
+  switch (s->What) {
+    case Surface::Kind::Primary:
+      return s->Chain[s->Front].data();
+    case Surface::Kind::BackBuffer: {
+      Surface* p = s->Primary;
+      return p->Chain[(p->Front + 1) % p->Chain.size()].data();
+    }
+    default:
+      return s->Memory;
+  }
+}
+
+bool Owned(DisplayObject* d) {
+  return std::any_of(Displays.begin(), Displays.end(), [&](const auto& p) { return p.get() == d; });
+}
+
+void ForgetSurface(DisplayObject* d, Surface* s) {
+  if (s == ScreenPrimary) ScreenPrimary = nullptr;
+  if (d->Primary == s) d->Primary = nullptr;
+  std::erase_if(d->Surfaces, [&](const auto& p) { return p.get() == s; });
+}
+
+// Clips [left, right) x [top, bottom) to the surface; false when nothing is left.
+bool ClipToSurface(const Surface* s, Rect& r) {
+  r.Left = std::max(r.Left, 0);
+  r.Top = std::max(r.Top, 0);
+  r.Right = std::min(r.Right, s->Width);
+  r.Bottom = std::min(r.Bottom, s->Height);
+  return r.Left < r.Right && r.Top < r.Bottom;
+}
+
+bool InsideSurface(const Surface* s, const Rect& r) {
+  return r.Left >= 0 && r.Top >= 0 && r.Right <= s->Width && r.Bottom <= s->Height &&
+         r.Left < r.Right && r.Top < r.Bottom;
+}
+
+}  // namespace
+
+namespace headless {
+void ResetDisplay() {
+  Displays.clear();
+  ScreenPrimary = nullptr;
+  PaletteUpdates = 0;
+  PrimaryFlips = 0;
+  PaletteHook = nullptr;
+}
+}  // namespace headless
+
+// --- the device ----------------------------------------------------------------
+
+bool DisplayCreate(DisplayObject** display) {
+  if (!display) return false;
+  *display = nullptr;
+  if (CallFails(Op::DisplayCreate)) return false;
+  Displays.push_back(std::make_unique<DisplayObject>());
+  *display = Displays.back().get();
+  return true;
+}
+
+bool DisplaySetCooperativeLevel(DisplayObject* display) {
+  if (CallFails(Op::DisplaySetCooperativeLevel) || !display) return false;
+  display->Exclusive = true;
+  return true;
+}
+
+bool DisplaySetMode(DisplayObject* display, int width, int height) {
+  if (CallFails(Op::DisplaySetMode) || !display || width <= 0 || height <= 0) return false;
+  const auto& refused = Config().RefusedModes;
+  if (std::find(refused.begin(), refused.end(), std::pair<int, int>(width, height)) != refused.end())
+    return false;
+  display->ModeWidth = width;
+  display->ModeHeight = height;
+  return true;
+}
+
+void DisplayRestoreMode(DisplayObject* display) {
+  CountCall(Op::DisplayRestoreMode);
+  if (!display) return;
+  display->ModeWidth = 0;
+  display->ModeHeight = 0;
+}
+
+void DisplayWaitForVerticalBlank(DisplayObject* display) {
+  CountCall(Op::DisplayWaitForVerticalBlank);
+  if (!display) return;
+  AdvanceToNextRefresh();
+}
+
+void DisplayRelease(DisplayObject* display) {
+  CountCall(Op::DisplayRelease);
+  if (!display || !Owned(display)) return;
+  if (ScreenPrimary && ScreenPrimary->Owner == display) ScreenPrimary = nullptr;
+  std::erase_if(Displays, [&](const auto& p) { return p.get() == display; });
+}
+
+// --- surfaces ------------------------------------------------------------------
+
+bool SurfaceCreatePrimary(DisplayObject* display, int backBuffers, Surface** primary) {
+  if (!primary) return false;
+  *primary = nullptr;
+  if (CallFails(Op::SurfaceCreatePrimary) || !display || backBuffers < 0) return false;
+  // One primary surface per device, and only in a mode of our own.
+  if (display->Primary || display->ModeWidth == 0) return false;
+  auto s = std::make_unique<Surface>();
+  s->Owner = display;
+  s->What = Surface::Kind::Primary;
+  s->Width = display->ModeWidth;
+  s->Height = display->ModeHeight;
+  s->Pitch = s->Width;  // the screen's rows are back to back
+  s->Chain.assign(static_cast<size_t>(backBuffers) + 1,
+                  std::vector<uint8_t>(static_cast<size_t>(s->Pitch) * s->Height, 0));
+  if (backBuffers > 0) {
+    auto back = std::make_unique<Surface>();
+    back->Owner = display;
+    back->What = Surface::Kind::BackBuffer;
+    back->Width = s->Width;
+    back->Height = s->Height;
+    back->Pitch = s->Pitch;
+    back->Primary = s.get();
+    s->Back = back.get();
+    display->Surfaces.push_back(std::move(back));
+  }
+  *primary = s.get();
+  display->Primary = s.get();
+  ScreenPrimary = s.get();
+  display->Surfaces.push_back(std::move(s));
+  return true;
+}
+
+bool SurfaceGetBackBuffer(Surface* primary, Surface** back) {
+  if (!back) return false;
+  *back = nullptr;
+  if (CallFails(Op::SurfaceGetBackBuffer) || !primary || primary->What != Surface::Kind::Primary ||
+      !primary->Back)
+    return false;
+  *back = primary->Back;
+  return true;
+}
+
+bool SurfaceCreateOverMemory(DisplayObject* display, int width, int height, int pitch,
+                             uint8_t* memory, Surface** surface) {
+  if (!surface) return false;
+  *surface = nullptr;
+  if (CallFails(Op::SurfaceCreateOverMemory) || !display || !memory || width <= 0 || height <= 0 ||
+      pitch < width)
+    return false;
+  auto s = std::make_unique<Surface>();
+  s->Owner = display;
+  s->What = Surface::Kind::OverMemory;
+  s->Width = width;
+  s->Height = height;
+  s->Pitch = pitch;
+  s->Memory = memory;
+  *surface = s.get();
+  display->Surfaces.push_back(std::move(s));
+  return true;
+}
+
+bool SurfaceCreateOffscreen(DisplayObject* display, int width, int height, bool colourKeyZero,
+                            Surface** surface) {
+  if (!surface) return false;
+  *surface = nullptr;
+  if (CallFails(Op::SurfaceCreateOffscreen) || !display || width <= 0 || height <= 0) return false;
+  auto s = std::make_unique<Surface>();
+  s->Owner = display;
+  s->What = Surface::Kind::Offscreen;
+  s->Width = width;
+  s->Height = height;
+  s->Pitch = AlignedPitch(width);
+  s->OwnMemory.assign(static_cast<size_t>(s->Pitch) * height, 0);
+  s->Memory = s->OwnMemory.data();
+  s->ColourKeyZero = colourKeyZero;
+  *surface = s.get();
+  display->Surfaces.push_back(std::move(s));
+  return true;
+}
+
+void SurfaceRelease(Surface* surface) {
+  CountCall(Op::SurfaceRelease);
+  if (!surface) return;
+  // The back buffer belongs to its primary and goes with it.
+  if (surface->What == Surface::Kind::BackBuffer) return;
+  DisplayObject* d = surface->Owner;
+  if (surface->What == Surface::Kind::Primary && surface->Back) ForgetSurface(d, surface->Back);
+  ForgetSurface(d, surface);
+}
+
+void SurfaceFill(Surface* destination, const Rect* rect, uint8_t index) {
+  CountCall(Op::SurfaceFill);
+  if (!destination) return;
+  Rect r = rect ? *rect : Rect{0, 0, destination->Width, destination->Height};
+  if (!ClipToSurface(destination, r)) return;
+  uint8_t* pixels = PixelsOf(destination);
+  for (int y = r.Top; y < r.Bottom; ++y)
+    std::memset(pixels + static_cast<size_t>(y) * destination->Pitch + r.Left, index,
+                static_cast<size_t>(r.Right - r.Left));
+}
+
+void SurfaceStretch(Surface* destination, const Rect& destRect, Surface* source,
+                    const Rect& sourceRect) {
+  CountCall(Op::SurfaceStretch);
+  if (!destination || !source || !InsideSurface(source, sourceRect)) return;
+  const int destW = destRect.Right - destRect.Left, destH = destRect.Bottom - destRect.Top;
+  if (destW <= 0 || destH <= 0) return;
+  const int srcW = sourceRect.Right - sourceRect.Left, srcH = sourceRect.Bottom - sourceRect.Top;
+  Rect clip = destRect;
+  if (!ClipToSurface(destination, clip)) return;
+  uint8_t* dst = PixelsOf(destination);
+  const uint8_t* src = PixelsOf(source);
+  const int width = clip.Right - clip.Left;
+  // The source column of each destination column (the mapping of the
+  // whole destination rectangle, so clipping does not shift it).
+  std::vector<int> columns(static_cast<size_t>(width));
+  bool sameWidth = srcW == destW;
+  for (int x = 0; x < width; ++x) {
+    const int dx = clip.Left + x - destRect.Left;
+    columns[static_cast<size_t>(x)] =
+        sourceRect.Left + static_cast<int>(static_cast<int64_t>(dx) * srcW / destW);
+  }
+  for (int y = clip.Top; y < clip.Bottom; ++y) {
+    const int sy =
+        sourceRect.Top + static_cast<int>(static_cast<int64_t>(y - destRect.Top) * srcH / destH);
+    const uint8_t* srcRow = src + static_cast<size_t>(sy) * source->Pitch;
+    uint8_t* dstRow = dst + static_cast<size_t>(y) * destination->Pitch + clip.Left;
+    if (sameWidth) {
+      std::memmove(dstRow, srcRow + columns[0], static_cast<size_t>(width));
+    } else {
+      for (int x = 0; x < width; ++x) dstRow[x] = srcRow[columns[static_cast<size_t>(x)]];
+    }
+  }
+}
+
+void SurfaceCopyKeyed(Surface* destination, int x, int y, Surface* source, const Rect* sourceRect) {
+  CountCall(Op::SurfaceCopyKeyed);
+  if (!destination || !source) return;
+  Rect s = sourceRect ? *sourceRect : Rect{0, 0, source->Width, source->Height};
+  if (!InsideSurface(source, s)) return;
+  // Clip the destination rectangle and move the source rectangle with it.
+  int left = x, top = y, right = x + (s.Right - s.Left), bottom = y + (s.Bottom - s.Top);
+  if (left < 0) { s.Left -= left; left = 0; }
+  if (top < 0) { s.Top -= top; top = 0; }
+  right = std::min(right, destination->Width);
+  bottom = std::min(bottom, destination->Height);
+  if (left >= right || top >= bottom) return;
+  const int width = right - left;
+  uint8_t* dst = PixelsOf(destination);
+  const uint8_t* src = PixelsOf(source);
+  for (int row = 0; row < bottom - top; ++row) {
+    const uint8_t* srcRow = src + static_cast<size_t>(s.Top + row) * source->Pitch + s.Left;
+    uint8_t* dstRow = dst + static_cast<size_t>(top + row) * destination->Pitch + left;
+    if (source->ColourKeyZero) {
+      for (int col = 0; col < width; ++col)
+        if (srcRow[col] != 0) dstRow[col] = srcRow[col];
+    } else {
+      std::memmove(dstRow, srcRow, static_cast<size_t>(width));
+    }
+  }
+}
+
+void SurfaceFlip(Surface* primary) {
+  CountCall(Op::SurfaceFlip);
+  if (!primary || primary->What != Surface::Kind::Primary) return;
+  primary->Front = (primary->Front + 1) % primary->Chain.size();
+  ++PrimaryFlips;
+  AdvanceToNextRefresh();
+  AfterPrimaryFlip();
+}
+
+bool SurfaceLock(Surface* surface, uint8_t** pixels, int* pitch) {
+  if (CallFails(Op::SurfaceLock) || !surface || !pixels || !pitch) return false;
+  surface->Locked = true;
+  *pixels = PixelsOf(surface);
+  *pitch = surface->Pitch;
+  return true;
+}
+
+void SurfaceUnlock(Surface* surface) {
+  CountCall(Op::SurfaceUnlock);
+  if (surface) surface->Locked = false;
+}
+
+bool SurfaceIsLost(Surface*) {
+  CountCall(Op::SurfaceIsLost);
+  return false;
+}
+
+void SurfaceRestore(Surface*) { CountCall(Op::SurfaceRestore); }
+
+bool SurfaceSetPalette(Surface* primary, Palette* palette) {
+  if (CallFails(Op::SurfaceSetPalette) || !primary || primary->What != Surface::Kind::Primary)
+    return false;
+  primary->AttachedPalette = palette;
+  return true;
+}
+
+// --- palettes ------------------------------------------------------------------
+
+bool PaletteCreate(DisplayObject* display, const PaletteEntry entries[256], Palette** palette) {
+  if (!palette) return false;
+  *palette = nullptr;
+  if (CallFails(Op::PaletteCreate) || !display) return false;
+  auto p = std::make_unique<Palette>();
+  p->Owner = display;
+  if (entries) std::memcpy(p->Entries, entries, sizeof p->Entries);
+  *palette = p.get();
+  display->Palettes.push_back(std::move(p));
+  return true;
+}
+
+void PaletteSetEntries(Palette* palette, int first, int count, const PaletteEntry* entries) {
+  CountCall(Op::PaletteSetEntries);
+  if (!palette || !entries || first < 0 || count <= 0 || first >= 256) return;
+  count = std::min(count, 256 - first);
+  std::memcpy(palette->Entries + first, entries, sizeof(PaletteEntry) * static_cast<size_t>(count));
+  ++PaletteUpdates;
+  if (PaletteHook && ScreenPrimary && ScreenPrimary->AttachedPalette == palette)
+    PaletteHook(palette->Entries);
+}
+
+void PaletteRelease(Palette* palette) {
+  CountCall(Op::PaletteRelease);
+  if (!palette) return;
+  DisplayObject* d = palette->Owner;
+  for (auto& s : d->Surfaces)
+    if (s->AttachedPalette == palette) s->AttachedPalette = nullptr;
+  std::erase_if(d->Palettes, [&](const auto& p) { return p.get() == palette; });
+}
+
+// --- what the screen shows ---------------------------------------------------------
+
+int HeadlessScreenWidth() { return ScreenPrimary ? ScreenPrimary->Width : 0; }
+int HeadlessScreenHeight() { return ScreenPrimary ? ScreenPrimary->Height : 0; }
+int HeadlessScreenPitch() { return ScreenPrimary ? ScreenPrimary->Pitch : 0; }
+
+const uint8_t* HeadlessScreenPixels() { return ScreenPrimary ? PixelsOf(ScreenPrimary) : nullptr; }
+
+const PaletteEntry* HeadlessScreenPalette() {
+  if (ScreenPrimary && ScreenPrimary->AttachedPalette) return ScreenPrimary->AttachedPalette->Entries;
+  return BlackPalette;
+}
+
+int HeadlessPaletteUpdates() { return PaletteUpdates; }
+
+uint64_t HeadlessFlips() { return PrimaryFlips; }
+
+void HeadlessSetPaletteHook(void (*hook)(const PaletteEntry* entries)) { PaletteHook = hook; }
+
+std::pair<int, int> HeadlessDisplayMode() {
+  for (const auto& d : Displays)
+    if (d->ModeWidth != 0) return {d->ModeWidth, d->ModeHeight};
+  return {0, 0};
+}
