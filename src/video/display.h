@@ -22,6 +22,9 @@ inline constexpr DisplayMode ModeTable[] = {
     {0, 0},
 };
 
+// The mode the last set-up obtained; 0 x 0 while none is set.
+inline DisplayMode CurrentMode;
+
 // 0: keyboard, 1: mouse. Chosen at start-up, fixed for the run.
 inline int ControlMode;
 

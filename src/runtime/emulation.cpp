@@ -1,0 +1,105 @@
+#include "runtime/emulation.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "board/ports.h"
+#include "cpu/z80.h"
+#include "platform/display.h"
+#include "platform/sound.h"
+#include "platform/system.h"
+#include "runtime/input.h"
+#include "runtime/sound_output.h"
+#include "video/compose.h"
+#include "video/display.h"
+
+int32_t FrameCyclesFor(double framePeriodMs) {
+  // The order of the products matters: 16.666666666666668 gives exactly 50000.
+  return static_cast<int32_t>(framePeriodMs * 3000000.0 * 0.001);
+}
+
+bool MachineReset() {
+  Z80Reset();
+  RandomSeed = static_cast<uint16_t>(SystemTickCount());
+  CursorX = ViewportWidth / 2;
+  CursorY = ViewportHeight * 7 / 8;
+  LastClickButton = -1;
+  InputLatch00 = InputLatch01 = InputLatch11 = InputLatch12 = 0xFF;
+  HotkeyLatchA = HotkeyLatchB = 0xFF;
+  PaletteRamA = PaletteRam{};
+  PaletteRamB = PaletteRam{};
+  PrevMouseButton = 0;
+  ClickTimer = 0;
+  ClickCount = 0;
+  NmiEnable = false;
+  ReelSelect = false;
+  return true;
+}
+
+namespace {
+
+// One 10 ms step is due when the clock has moved 10 ms past the last one.
+// The reference moves by exactly 10, so steps missed while the thread was
+// blocked are made up one per check.
+void CheckSoundSchedule() {
+  const uint32_t tick = SystemTickCount();
+  if (tick - SoundRefTick < 10) return;
+  SoundRefTick += 10;
+  if (lpDSBStream) SoundStep();
+}
+
+// Runs until the slice's cycles are spent. HALT and invalid opcodes cost
+// nothing, so the slice also ends after as many instructions as it has
+// cycles: every instruction that costs anything costs at least 6, so only a
+// run of free instructions ever reaches that count.
+void RunSlice(int32_t slice) {
+  CycleBudget = slice;
+  for (int32_t executed = 0; CycleBudget > 0 && executed < slice; ++executed) Z80Execute();
+}
+
+// Returns false when the run must stop before this frame's NMI and picture
+// (Escape held) or after it (RunFlag cleared).
+bool FrameEnd(int32_t& frameCounter) {
+  ++frameCounter;
+  PollInput(frameCounter);
+  if (EscHold >= 4) return false;
+  // Level-driven by the latch, not masked by IFF1: one entry per frame.
+  if (NmiEnable) Z80Nmi();
+  ComposeFrame();
+  return RunFlag.load(std::memory_order_relaxed) != 0;
+}
+
+void StopRun() {
+  RunFlag.store(0, std::memory_order_relaxed);
+  if (lpDSBStream) SoundBufferStop(lpDSBStream);
+  if (lpDSBKeySound) SoundBufferStop(lpDSBKeySound);
+  FadeOutDisplay();
+  ClearDisplay(nullptr);
+  if (lpDD) DisplayRestoreMode(lpDD);
+  // The last use of anything shared: the main thread tears down from here.
+  SystemPostExitCommand();
+}
+
+}  // namespace
+
+void EmulationThread() {
+  // Sized once; a later display toggle measures again but does not resize.
+  const int32_t frameCycles = FrameCyclesFor(FramePeriodMs);
+  int32_t frameCounter = 0;
+  int32_t remaining = frameCycles;
+  PauseSound(false);
+  for (;;) {
+    CheckSoundSchedule();
+    if (remaining > 0) {
+      const int32_t slice = std::min(remaining, SliceCycles);
+      remaining -= slice;
+      if (ObserveSlice) ObserveSlice(slice);
+      RunSlice(slice);
+      continue;
+    }
+    if (ObserveSlice) ObserveSlice(0);
+    if (!FrameEnd(frameCounter)) break;
+    remaining = frameCycles;
+  }
+  StopRun();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Frame composition: the board's picture built in FrameBuffer from the tile
+// layer and the scrolling second layer, the button strip under it in mouse
+// mode, the palette applied through a ring of three with fades, the stretch
+// into the viewport, the cursor and the flip. Nothing here allocates.
+
+#include <cstdint>
+
+#include "platform/display.h"
+
+inline constexpr int FrameWidth = 512;       // pixels, also the row stride
+inline constexpr int FrameHeight = 256;      // rows 0-223 picture, 224-255 strip
+inline constexpr int PictureRows = 224;
+inline constexpr int StripTop = PictureRows;
+
+// Palette indices, row-major; the memory of lpDDSBuffer.
+alignas(64) inline uint8_t FrameBuffer[FrameWidth * FrameHeight];
+
+// One second-layer window: map and scroll bases (with the window's first
+// map column already added), first buffer column and row, columns, rows.
+struct LayerWindow {
+  uint16_t MapBase;
+  uint16_t ScrollBase;
+  int32_t X0;
+  int32_t Columns;
+  int32_t Y0;
+  int32_t Rows;
+};
+
+// ReelSelect 0: the whole picture. Non-zero: the three reels.
+inline constexpr LayerWindow SingleLayout[1] = {
+    // map        scroll        x0  columns  y0  rows
+    {0x9800,      0xB000,       0,  64,      0,  224},
+};
+inline constexpr LayerWindow ReelLayout[3] = {
+    {0x9A00 + 11, 0xB200 + 11,  88, 52,      16, 56},
+    {0x9C00 + 11, 0xB400 + 11,  88, 52,      80, 56},
+    {0x9E00 + 11, 0xB600 + 11,  88, 52,      144, 56},
+};
+
+// Display palettes built one frame ahead of the frame that applies them.
+inline PaletteEntry PaletteRing[3][256];
+inline int RingIndex;       // slot applied in the current frame, 0..2
+inline bool SlotReady[3];   // built and not yet applied
+// 0 none; -n fade-in, next build at n/32; +n fade-out, next build at (32 - n)/32.
+inline int32_t FadeCounter;
+inline PaletteEntry ExitPalette[256];
+
+// Colours of the reserved entries 249..255; every built palette takes them.
+inline constexpr int FrameColourFirst = 249;
+inline constexpr PaletteEntry FramePalette[7] = {
+    {0, 0, 0, 0},        // 249 black
+    {128, 128, 128, 0},  // 250 grey
+    {192, 192, 192, 0},  // 251 silver
+    {255, 255, 255, 0},  // 252 white
+    {0, 255, 255, 0},    // 253 cyan
+    {255, 255, 0, 0},    // 254 yellow
+    {0, 0, 128, 0},      // 255 navy
+};
+
+// Called by the emulation thread once per frame; the flip paces the loop.
+void ComposeFrame();
+// End of a run: 32 palette steps to black, one per vertical blank.
+void FadeOutDisplay();
+
+// Zeroes the ring and ExitPalette and restarts the ring at slot 0.
+void ResetPaletteRing();
+void BuildPaletteSlot(int slot);
+void StepExitFade();
+
+// Steps 5-7 of a frame: tile layer, second layer, strip (mouse mode).
+void DrawTileLayer();
+void MergeSecondLayer();
+void DrawButtonStrip();
+
+// The part of the 24 x 32 cursor image that stays inside the viewport, and
+// where it goes (viewport pixels) in *x, *y.
+Rect ClipCursorRect(int32_t* x, int32_t* y);
