@@ -1,0 +1,295 @@
+// The headless input devices, system services, frame hook, warnings,
+// failure injection and the PNG file.
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+#include "platform/sound.h"
+#include "platform/system.h"
+#include "platform/warning.h"
+
+namespace {
+
+using Kind = HeadlessInputEvent::Kind;
+
+class HeadlessInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HeadlessReset();
+    ASSERT_TRUE(InputCreate(&input_));
+    ASSERT_TRUE(InputCreateKeyboard(input_, &keyboard_));
+    ASSERT_TRUE(InputSetDataFormat(keyboard_));
+    ASSERT_TRUE(InputSetCooperativeLevel(keyboard_));
+    ASSERT_TRUE(InputSetBufferSize(keyboard_, 16));
+    ASSERT_TRUE(InputCreateMouse(input_, &mouse_));
+    ASSERT_TRUE(InputSetEventNotification(keyboard_));
+    ASSERT_TRUE(InputSetEventNotification(mouse_));
+    ASSERT_TRUE(InputAcquire(keyboard_));
+    ASSERT_TRUE(InputAcquire(mouse_));
+  }
+  void TearDown() override { HeadlessReset(); }
+
+  // One frame's input step: the keyboard, then the mouse.
+  void ReadKeys() { ASSERT_TRUE(InputGetDeviceState(keyboard_, 256, keys_)); }
+  MouseStateRecord ReadMouse() {
+    MouseStateRecord m{};
+    EXPECT_TRUE(InputGetDeviceState(mouse_, sizeof m, &m));
+    return m;
+  }
+
+  InputObject* input_ = nullptr;
+  InputDevice* keyboard_ = nullptr;
+  InputDevice* mouse_ = nullptr;
+  uint8_t keys_[256] = {};
+};
+
+TEST_F(HeadlessInput, KeysFollowTheScriptByFrame) {
+  HeadlessSetInputScript({
+      {3, Kind::KeyDown, KeyNumpad1},
+      {5, Kind::KeyUp, KeyNumpad1},
+      {4, Kind::KeyDown, KeyEscape},
+      {0, Kind::KeyDown, KeyF8},
+  });
+  std::vector<std::vector<uint8_t>> seen;
+  for (int frame = 1; frame <= 6; ++frame) {
+    ReadKeys();
+    EXPECT_EQ(HeadlessFrame(), static_cast<uint32_t>(frame));
+    seen.push_back({keys_[KeyNumpad1], keys_[KeyEscape], keys_[KeyF8], keys_[KeyF9]});
+  }
+  const std::vector<std::vector<uint8_t>> expected = {
+      {0, 0, 0x80, 0},    {0, 0, 0x80, 0},       {0x80, 0, 0x80, 0},
+      {0x80, 0x80, 0x80, 0}, {0, 0x80, 0x80, 0}, {0, 0x80, 0x80, 0},
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(HeadlessKeyboardState()[KeyEscape], 0x80);
+}
+
+TEST_F(HeadlessInput, MouseMotionAddsUpUntilTheNextMouseRead) {
+  HeadlessSetInputScript({
+      {1, Kind::MouseMove, 10, -5},
+      {1, Kind::MouseMove, 3, 2},
+      {2, Kind::ButtonDown, 0},
+      {3, Kind::MouseMove, -1, 1},
+      {4, Kind::MouseMove, 100, 100},
+      {5, Kind::ButtonUp, 0},
+  });
+  ReadKeys();  // frame 1
+  MouseStateRecord m = ReadMouse();
+  EXPECT_EQ(m.X, 13);
+  EXPECT_EQ(m.Y, -3);
+  EXPECT_EQ(m.Z, 0);
+  EXPECT_EQ(m.Buttons[0], 0);
+  ReadKeys();  // frame 2
+  m = ReadMouse();
+  EXPECT_EQ(m.X, 0);
+  EXPECT_EQ(m.Y, 0);
+  EXPECT_EQ(m.Buttons[0], 0x80);
+  // Frames 3 and 4 without a mouse read (keyboard mode): the motion waits.
+  ReadKeys();
+  ReadKeys();
+  ReadKeys();  // frame 5
+  m = ReadMouse();
+  EXPECT_EQ(m.X, 99);
+  EXPECT_EQ(m.Y, 101);
+  EXPECT_EQ(m.Buttons[0], 0);
+}
+
+TEST_F(HeadlessInput, UnacquiredDevicesDoNotRead) {
+  InputUnacquire(mouse_);
+  MouseStateRecord m{};
+  EXPECT_FALSE(InputGetDeviceState(mouse_, sizeof m, &m));
+  EXPECT_TRUE(InputAcquire(mouse_));
+  EXPECT_TRUE(InputGetDeviceState(mouse_, sizeof m, &m));
+  EXPECT_FALSE(InputGetDeviceState(keyboard_, 255, keys_)) << "a keyboard state is 256 bytes";
+}
+
+TEST_F(HeadlessInput, ReleaseInTheRuntimesOrder) {
+  InputUnacquire(mouse_);
+  InputDeviceRelease(mouse_);
+  InputUnacquire(keyboard_);
+  InputDeviceRelease(keyboard_);
+  InputRelease(input_);
+  EXPECT_EQ(HeadlessCallCount("InputDeviceRelease"), 2u);
+}
+
+// --- failure injection ----------------------------------------------------------
+
+TEST(HeadlessFailures, NamedOperationsFail) {
+  HeadlessConfig config;
+  config.FailingOperations = {"SurfaceCreatePrimary", "SurfaceCreateOffscreen#2", "InputCreateMouse",
+                              "SoundCreateBuffer#2", "SurfaceLock#1"};
+  HeadlessReset(config);
+  DisplayObject* d = nullptr;
+  ASSERT_TRUE(DisplayCreate(&d));
+  ASSERT_TRUE(DisplaySetMode(d, 640, 480));
+  Surface* s = nullptr;
+  EXPECT_FALSE(SurfaceCreatePrimary(d, 2, &s));
+  EXPECT_FALSE(SurfaceCreatePrimary(d, 2, &s)) << "a plain name fails every call";
+  EXPECT_EQ(s, nullptr);
+  Surface* a = nullptr;
+  Surface* b = nullptr;
+  Surface* c = nullptr;
+  EXPECT_TRUE(SurfaceCreateOffscreen(d, 24, 32, true, &a));
+  EXPECT_FALSE(SurfaceCreateOffscreen(d, 24, 32, true, &b));
+  EXPECT_EQ(b, nullptr);
+  EXPECT_TRUE(SurfaceCreateOffscreen(d, 24, 32, true, &c));
+  uint8_t* pixels = nullptr;
+  int pitch = 0;
+  EXPECT_FALSE(SurfaceLock(a, &pixels, &pitch));
+  EXPECT_TRUE(SurfaceLock(a, &pixels, &pitch));
+  EXPECT_EQ(HeadlessCallCount("SurfaceCreateOffscreen"), 3u);
+
+  InputObject* input = nullptr;
+  InputDevice* keyboard = nullptr;
+  InputDevice* mouse = nullptr;
+  ASSERT_TRUE(InputCreate(&input));
+  EXPECT_TRUE(InputCreateKeyboard(input, &keyboard));
+  EXPECT_FALSE(InputCreateMouse(input, &mouse));
+
+  SoundObject* sound = nullptr;
+  SoundBuffer* first = nullptr;
+  SoundBuffer* second = nullptr;
+  ASSERT_TRUE(SoundCreate(&sound));
+  const WaveFormat pcm{1, 1, 44100, 88200, 2, 16, 0};
+  EXPECT_TRUE(SoundCreateBuffer(sound, 45612, pcm, &first));
+  EXPECT_FALSE(SoundCreateBuffer(sound, 7056, pcm, &second));
+  HeadlessReset();
+}
+
+TEST(HeadlessFailures, ResetForgetsTheFailures) {
+  HeadlessConfig config;
+  config.FailingOperations = {"DisplayCreate"};
+  HeadlessReset(config);
+  DisplayObject* d = nullptr;
+  EXPECT_FALSE(DisplayCreate(&d));
+  HeadlessReset();
+  EXPECT_TRUE(DisplayCreate(&d));
+  HeadlessReset();
+}
+
+// --- system, frame hook, warnings ---------------------------------------------------
+
+std::atomic<int> ThreadRuns{0};
+std::vector<uint32_t> HookFrames;
+std::vector<uint64_t> HookTimes;
+
+TEST(HeadlessSystem, ThreadsStartAndJoin) {
+  HeadlessReset();
+  ThreadRuns = 0;
+  ASSERT_TRUE(SystemStartThread([] {
+    ThreadRuns += 1;
+    SystemPostExitCommand();
+  }));
+  HeadlessJoinThreads();
+  EXPECT_EQ(ThreadRuns, 1);
+  EXPECT_TRUE(HeadlessExitPosted());
+  HeadlessReset();
+  EXPECT_FALSE(HeadlessExitPosted());
+}
+
+TEST(HeadlessSystem, FrameHookRunsAfterTheFirstFlipOfEachFrame) {
+  HeadlessReset();
+  HookFrames.clear();
+  HookTimes.clear();
+  HeadlessSetFrameHook([](uint32_t frame) {
+    HookFrames.push_back(frame);
+    HookTimes.push_back(HeadlessNowMicroseconds());
+  });
+  DisplayObject* d = nullptr;
+  Surface* primary = nullptr;
+  InputObject* input = nullptr;
+  InputDevice* keyboard = nullptr;
+  ASSERT_TRUE(DisplayCreate(&d));
+  ASSERT_TRUE(DisplaySetMode(d, 64, 64));
+  ASSERT_TRUE(SurfaceCreatePrimary(d, 2, &primary));
+  ASSERT_TRUE(InputCreate(&input));
+  ASSERT_TRUE(InputCreateKeyboard(input, &keyboard));
+  ASSERT_TRUE(InputAcquire(keyboard));
+  uint8_t keys[256];
+  for (int i = 0; i < 8; ++i) SurfaceFlip(primary);  // no frame yet: no hook
+  EXPECT_TRUE(HookFrames.empty());
+  InputGetDeviceState(keyboard, 256, keys);  // frame 1
+  DisplayWaitForVerticalBlank(d);            // a wait is not a flip
+  EXPECT_TRUE(HookFrames.empty());
+  SurfaceFlip(primary);
+  SurfaceFlip(primary);  // the second flip of the frame: no second call
+  InputGetDeviceState(keyboard, 256, keys);  // frame 2
+  InputGetDeviceState(keyboard, 256, keys);  // frame 3 (as the help screen polls)
+  SurfaceFlip(primary);
+  EXPECT_EQ(HookFrames, (std::vector<uint32_t>{1, 3}));
+  EXPECT_EQ(HookTimes[0], 10u * 1000000u / 60u);
+  HeadlessReset();
+}
+
+TEST(HeadlessSystem, WarningsAreRecordedAndAnsweredAtOnce) {
+  HeadlessReset();
+  ShowWarning("Can Not Create %s", "Primary Surface");
+  ShowWarning("second");
+  EXPECT_EQ(HeadlessWarnings(), (std::vector<std::string>{"Can Not Create Primary Surface", "second"}));
+  HeadlessReset();
+  EXPECT_TRUE(HeadlessWarnings().empty());
+}
+
+// --- the PNG -----------------------------------------------------------------------
+
+TEST(HeadlessPng, VisibleScreenThroughThePalette) {
+  HeadlessReset();
+  DisplayObject* d = nullptr;
+  Surface* primary = nullptr;
+  Surface* back = nullptr;
+  Palette* palette = nullptr;
+  ASSERT_TRUE(DisplayCreate(&d));
+  ASSERT_TRUE(DisplaySetMode(d, 40, 20));
+  ASSERT_TRUE(SurfaceCreatePrimary(d, 2, &primary));
+  ASSERT_TRUE(SurfaceGetBackBuffer(primary, &back));
+  PaletteEntry entries[256] = {};
+  entries[1] = {255, 0, 0, 0};
+  entries[2] = {0, 0, 255, 0};
+  ASSERT_TRUE(PaletteCreate(d, entries, &palette));
+  ASSERT_TRUE(SurfaceSetPalette(primary, palette));
+  SurfaceFill(back, nullptr, 1);
+  const Rect corner{30, 10, 40, 20};
+  SurfaceFill(back, &corner, 2);
+  SurfaceFlip(primary);
+  SurfaceFill(back, nullptr, 0);  // drawing not shown yet
+
+  const auto path = std::filesystem::temp_directory_path() / "selvarinth_headless_test.png";
+  std::string error;
+  ASSERT_TRUE(HeadlessWritePng(path.string(), &error)) << error;
+
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.string().c_str())) << image.message;
+  EXPECT_EQ(image.width, 40u);
+  EXPECT_EQ(image.height, 20u);
+  EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+  std::filesystem::remove(path);
+  auto pixel = [&](int x, int y) {
+    const uint8_t* p = &rgb[(y * 40 + x) * 3];
+    return std::vector<int>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(pixel(0, 0), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(pixel(29, 19), (std::vector<int>{255, 0, 0}));
+  EXPECT_EQ(pixel(30, 10), (std::vector<int>{0, 0, 255}));
+  EXPECT_EQ(pixel(39, 19), (std::vector<int>{0, 0, 255}));
+
+  EXPECT_FALSE(HeadlessWritePng("/nonexistent-folder/x.png", &error));
+  EXPECT_FALSE(error.empty());
+  HeadlessReset();
+  EXPECT_FALSE(HeadlessWritePng(path.string(), &error)) << "nothing on the screen";
+}
+
+}  // namespace
