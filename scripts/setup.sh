@@ -9,6 +9,7 @@ packages=(
   libpng-dev                # the headless backend writes PNG screenshots
   pasmo                     # assembles the Z80 test programs
   clang libclang-rt-14-dev  # libFuzzer targets
+  libsdl2-dev xvfb xdotool openbox imagemagick x11-utils  # the SDL program and its test under a virtual X server
 )
 
 missing=()

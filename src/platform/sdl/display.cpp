@@ -1,0 +1,315 @@
+// The display on SDL: the 8-bit surfaces, the flip chain and the palette are
+// ours, in memory; SDL only shows the visible buffer through the palette.
+// A flip waits for the next display frame and hands the new visible buffer
+// to the main thread, which presents it.
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/sdl/host.h"
+
+struct Palette {
+  PaletteEntry Entries[256] = {};
+};
+
+struct Surface {
+  enum class Kind { Primary, BackBuffer, OverMemory, Offscreen } What = Kind::Offscreen;
+  int Width = 0, Height = 0, Pitch = 0;
+  uint8_t* Memory = nullptr;       // OverMemory and Offscreen
+  std::vector<uint8_t> OwnMemory;  // Offscreen
+  bool ColourKeyZero = false;
+  // Primary: the buffers of the chain, the one visible now, the palette.
+  std::vector<std::vector<uint8_t>> Chain;
+  size_t Front = 0;
+  Palette* AttachedPalette = nullptr;
+  std::unique_ptr<Surface> Back;  // the attached back buffer
+  Surface* Primary = nullptr;     // BackBuffer: the chain it belongs to
+  // The picture handed to the presenter, kept alive while it is taken.
+  sdl::ScreenPicture Shown;
+};
+
+struct DisplayObject {
+  int ModeWidth = 0, ModeHeight = 0;  // 0 x 0: the desktop
+  Surface* Primary = nullptr;
+};
+
+namespace {
+
+// The primary surface that exists, and the display it belongs to; the
+// releases keep both from pointing at what is gone.
+Surface* ScreenPrimary = nullptr;
+DisplayObject* ScreenOwner = nullptr;
+
+const PaletteEntry Black[256] = {};
+
+uint8_t* PixelsOf(Surface* s) {
+  switch (s->What) {
+    case Surface::Kind::Primary:
+      return s->Chain[s->Front].data();
+    case Surface::Kind::BackBuffer: {
+      Surface* p = s->Primary;
+      return p->Chain[(p->Front + 1) % p->Chain.size()].data();
+    }
+    default:
+      return s->Memory;
+  }
+}
+
+bool ClipTo(const Surface* s, Rect& r) {
+  r.Left = std::max(r.Left, 0);
+  r.Top = std::max(r.Top, 0);
+  r.Right = std::min(r.Right, s->Width);
+  r.Bottom = std::min(r.Bottom, s->Height);
+  return r.Left < r.Right && r.Top < r.Bottom;
+}
+
+bool Inside(const Surface* s, const Rect& r) {
+  return r.Left >= 0 && r.Top >= 0 && r.Right <= s->Width && r.Bottom <= s->Height &&
+         r.Left < r.Right && r.Top < r.Bottom;
+}
+
+// Hands what the primary surface shows now to the presenter.
+void ShowPrimary(Surface* primary) {
+  sdl::ScreenPicture& p = primary->Shown;
+  p.Pixels = PixelsOf(primary);
+  p.Width = primary->Width;
+  p.Height = primary->Height;
+  p.Pitch = primary->Pitch;
+  p.Colours = primary->AttachedPalette ? primary->AttachedPalette->Entries : Black;
+  sdl::Present(p);
+}
+
+}  // namespace
+
+bool DisplayCreate(DisplayObject** display) {
+  if (!display) return false;
+  *display = nullptr;
+  if (!sdl::MainWindow()) return false;
+  *display = new DisplayObject;
+  return true;
+}
+
+bool DisplaySetCooperativeLevel(DisplayObject* display) { return display != nullptr; }
+
+bool DisplaySetMode(DisplayObject* display, int width, int height) {
+  if (!display || width <= 0 || height <= 0) return false;
+  display->ModeWidth = width;
+  display->ModeHeight = height;
+  return true;
+}
+
+void DisplayRestoreMode(DisplayObject* display) {
+  if (!display) return;
+  display->ModeWidth = display->ModeHeight = 0;
+  sdl::Present(sdl::ScreenPicture{});
+}
+
+void DisplayWaitForVerticalBlank(DisplayObject* display) {
+  if (!display) return;
+  sdl::WaitForNextFrame();
+  // The palette may have changed since the last flip; it governs the
+  // screen at once, so the frame shows it.
+  if (display->Primary) ShowPrimary(display->Primary);
+}
+
+void DisplayRelease(DisplayObject* display) {
+  if (!display) return;
+  if (ScreenOwner == display) ScreenOwner = nullptr;
+  delete display;
+}
+
+bool SurfaceCreatePrimary(DisplayObject* display, int backBuffers, Surface** primary) {
+  if (!primary) return false;
+  *primary = nullptr;
+  if (!display || backBuffers < 0 || display->Primary || display->ModeWidth == 0) return false;
+  auto* s = new Surface;
+  s->What = Surface::Kind::Primary;
+  s->Width = display->ModeWidth;
+  s->Height = display->ModeHeight;
+  s->Pitch = s->Width;
+  s->Chain.assign(static_cast<size_t>(backBuffers) + 1,
+                  std::vector<uint8_t>(static_cast<size_t>(s->Pitch) * s->Height, 0));
+  if (backBuffers > 0) {
+    s->Back = std::make_unique<Surface>();
+    s->Back->What = Surface::Kind::BackBuffer;
+    s->Back->Width = s->Width;
+    s->Back->Height = s->Height;
+    s->Back->Pitch = s->Pitch;
+    s->Back->Primary = s;
+  }
+  display->Primary = s;
+  ScreenPrimary = s;
+  ScreenOwner = display;
+  *primary = s;
+  return true;
+}
+
+bool SurfaceGetBackBuffer(Surface* primary, Surface** back) {
+  if (!back) return false;
+  *back = nullptr;
+  if (!primary || primary->What != Surface::Kind::Primary || !primary->Back) return false;
+  *back = primary->Back.get();
+  return true;
+}
+
+bool SurfaceCreateOverMemory(DisplayObject* display, int width, int height, int pitch,
+                             uint8_t* memory, Surface** surface) {
+  if (!surface) return false;
+  *surface = nullptr;
+  if (!display || !memory || width <= 0 || height <= 0 || pitch < width) return false;
+  auto* s = new Surface;
+  s->What = Surface::Kind::OverMemory;
+  s->Width = width;
+  s->Height = height;
+  s->Pitch = pitch;
+  s->Memory = memory;
+  *surface = s;
+  return true;
+}
+
+bool SurfaceCreateOffscreen(DisplayObject* display, int width, int height, bool colourKeyZero,
+                            Surface** surface) {
+  if (!surface) return false;
+  *surface = nullptr;
+  if (!display || width <= 0 || height <= 0) return false;
+  auto* s = new Surface;
+  s->What = Surface::Kind::Offscreen;
+  s->Width = width;
+  s->Height = height;
+  s->Pitch = (width + 31) / 32 * 32;  // display memory rows are padded too
+  s->OwnMemory.assign(static_cast<size_t>(s->Pitch) * height, 0);
+  s->Memory = s->OwnMemory.data();
+  s->ColourKeyZero = colourKeyZero;
+  *surface = s;
+  return true;
+}
+
+void SurfaceRelease(Surface* surface) {
+  if (!surface || surface->What == Surface::Kind::BackBuffer) return;  // goes with its primary
+  if (surface == ScreenPrimary) {
+    if (ScreenOwner) ScreenOwner->Primary = nullptr;
+    ScreenPrimary = nullptr;
+  }
+  delete surface;
+}
+
+void SurfaceFill(Surface* destination, const Rect* rect, uint8_t index) {
+  if (!destination) return;
+  Rect r = rect ? *rect : Rect{0, 0, destination->Width, destination->Height};
+  if (!ClipTo(destination, r)) return;
+  uint8_t* pixels = PixelsOf(destination);
+  for (int y = r.Top; y < r.Bottom; ++y)
+    std::memset(pixels + static_cast<size_t>(y) * destination->Pitch + r.Left, index,
+                static_cast<size_t>(r.Right - r.Left));
+}
+
+void SurfaceStretch(Surface* destination, const Rect& destRect, Surface* source,
+                    const Rect& sourceRect) {
+  if (!destination || !source || !Inside(source, sourceRect)) return;
+  const int destW = destRect.Right - destRect.Left, destH = destRect.Bottom - destRect.Top;
+  if (destW <= 0 || destH <= 0) return;
+  const int srcW = sourceRect.Right - sourceRect.Left, srcH = sourceRect.Bottom - sourceRect.Top;
+  Rect clip = destRect;
+  if (!ClipTo(destination, clip)) return;
+  uint8_t* dst = PixelsOf(destination);
+  const uint8_t* src = PixelsOf(source);
+  const int width = clip.Right - clip.Left;
+  // Source column of every destination column, from the unclipped mapping.
+  std::vector<int> columns(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x)
+    columns[static_cast<size_t>(x)] =
+        sourceRect.Left +
+        static_cast<int>(int64_t{clip.Left + x - destRect.Left} * srcW / destW);
+  for (int y = clip.Top; y < clip.Bottom; ++y) {
+    const int sy = sourceRect.Top + static_cast<int>(int64_t{y - destRect.Top} * srcH / destH);
+    const uint8_t* srcRow = src + static_cast<size_t>(sy) * source->Pitch;
+    uint8_t* dstRow = dst + static_cast<size_t>(y) * destination->Pitch + clip.Left;
+    if (srcW == destW)
+      std::memmove(dstRow, srcRow + columns[0], static_cast<size_t>(width));
+    else
+      for (int x = 0; x < width; ++x) dstRow[x] = srcRow[columns[static_cast<size_t>(x)]];
+  }
+}
+
+void SurfaceCopyKeyed(Surface* destination, int x, int y, Surface* source, const Rect* sourceRect) {
+  if (!destination || !source) return;
+  Rect s = sourceRect ? *sourceRect : Rect{0, 0, source->Width, source->Height};
+  if (!Inside(source, s)) return;
+  int left = x, top = y;
+  int right = x + (s.Right - s.Left), bottom = y + (s.Bottom - s.Top);
+  if (left < 0) {
+    s.Left -= left;
+    left = 0;
+  }
+  if (top < 0) {
+    s.Top -= top;
+    top = 0;
+  }
+  right = std::min(right, destination->Width);
+  bottom = std::min(bottom, destination->Height);
+  if (left >= right || top >= bottom) return;
+  const int width = right - left;
+  uint8_t* dst = PixelsOf(destination);
+  const uint8_t* src = PixelsOf(source);
+  for (int row = 0; row < bottom - top; ++row) {
+    const uint8_t* srcRow = src + static_cast<size_t>(s.Top + row) * source->Pitch + s.Left;
+    uint8_t* dstRow = dst + static_cast<size_t>(top + row) * destination->Pitch + left;
+    if (source->ColourKeyZero) {
+      for (int col = 0; col < width; ++col)
+        if (srcRow[col] != 0) dstRow[col] = srcRow[col];
+    } else {
+      std::memmove(dstRow, srcRow, static_cast<size_t>(width));
+    }
+  }
+}
+
+void SurfaceFlip(Surface* primary) {
+  if (!primary || primary->What != Surface::Kind::Primary) return;
+  sdl::WaitForNextFrame();
+  primary->Front = (primary->Front + 1) % primary->Chain.size();
+  ShowPrimary(primary);
+}
+
+bool SurfaceLock(Surface* surface, uint8_t** pixels, int* pitch) {
+  if (!surface || !pixels || !pitch) return false;
+  *pixels = PixelsOf(surface);
+  *pitch = surface->Pitch;
+  return true;
+}
+
+void SurfaceUnlock(Surface*) {}
+
+// Our surfaces live in our own memory and are never lost.
+bool SurfaceIsLost(Surface*) { return false; }
+void SurfaceRestore(Surface*) {}
+
+bool SurfaceSetPalette(Surface* primary, Palette* palette) {
+  if (!primary || primary->What != Surface::Kind::Primary) return false;
+  primary->AttachedPalette = palette;
+  return true;
+}
+
+bool PaletteCreate(DisplayObject* display, const PaletteEntry entries[256], Palette** palette) {
+  if (!palette) return false;
+  *palette = nullptr;
+  if (!display) return false;
+  auto* p = new Palette;
+  if (entries) std::memcpy(p->Entries, entries, sizeof p->Entries);
+  *palette = p;
+  return true;
+}
+
+void PaletteSetEntries(Palette* palette, int first, int count, const PaletteEntry* entries) {
+  if (!palette || !entries || first < 0 || count <= 0 || first >= 256) return;
+  count = std::min(count, 256 - first);
+  std::memcpy(palette->Entries + first, entries, sizeof(PaletteEntry) * static_cast<size_t>(count));
+}
+
+void PaletteRelease(Palette* palette) {
+  if (!palette) return;
+  if (ScreenPrimary && ScreenPrimary->AttachedPalette == palette) ScreenPrimary->AttachedPalette = nullptr;
+  delete palette;
+}

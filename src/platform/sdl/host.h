@@ -1,0 +1,83 @@
+#pragma once
+// What the parts of the SDL backend share. SDL's video and event calls are
+// made on the main thread only; the other threads reach the screen through
+// the presenter below, and the input devices through the state the event
+// pump keeps.
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/display.h"
+#include "shell/window.h"
+
+namespace sdl {
+
+// --- the main thread (host.cpp) -----------------------------------------
+bool OnMainThread();
+// Starts SDL's video once, on the main thread. False after a message.
+bool InitVideo();
+SDL_Window* MainWindow();
+
+// --- presentation (screen.cpp) ------------------------------------------
+// What the screen shows: the visible buffer of the flip chain through the
+// palette, `width` x `height` pixels at `pitch` bytes a row; null pixels
+// show black.
+struct ScreenPicture {
+  const uint8_t* Pixels = nullptr;
+  int Width = 0, Height = 0, Pitch = 0;
+  const PaletteEntry* Colours = nullptr;  // 256 entries
+};
+
+// Shows `picture`. From the main thread it presents at once; from another
+// thread it hands the picture to the main thread and returns once the main
+// thread has taken it, so the caller may draw again.
+void Present(const ScreenPicture& picture);
+// Main thread: takes a picture handed over by another thread and shows it.
+void ServicePresent();
+// Waits for the next display frame: a steady clock at the display's
+// refresh rate (60 Hz where the rate is unknown), so that one flip takes
+// one frame whatever the driver's vsync does.
+void WaitForNextFrame();
+// The display's refresh period in nanoseconds, read once with the window.
+int64_t FrameNanoseconds();
+void SetFrameRate(int hz);  // 0: unknown, taken as 60
+// Forgets the texture and renderer (the window is going away).
+void ReleaseScreen();
+// Draws the please-wait box over black and presents it (main thread).
+void DrawWaitBox(const char* firstLine, const char* secondLine);
+// Presents black (main thread).
+void PresentBlack();
+
+// --- events (events.cpp) ------------------------------------------------
+// Takes what SDL has queued and dispatches it: window messages to the
+// procedure, keys and mouse to the input state, presentation requests to
+// the screen. With `waitMs` > 0 it first waits that long for an event.
+void PumpEvents(int waitMs);
+// Pushes an event that wakes the main thread's wait.
+void WakeMainThread();
+// Our own boxes open now (warnings, the choice box); the focus they take
+// is not a deactivation of the program.
+inline std::atomic<int> OwnBoxesOpen{0};
+inline std::atomic<uint64_t> LastOwnBoxClosedMs{0};
+void SetProcedure(WindowProcedure procedure);
+void Dispatch(const WindowEvent& event);
+// The event type of the backend's own user events.
+uint32_t UserEventType();
+enum UserCode : int32_t { WakeCode = 1, ExitCommandCode = 2 };
+
+// --- input state, written by the event pump (input.cpp) -----------------
+void KeyEvent(SDL_Scancode scancode, bool down);
+void MouseMotion(int32_t dx, int32_t dy);
+void MouseButton(uint8_t button, bool down);
+// Everything up, as after the focus went away.
+void ReleaseAllInput();
+
+// The key code of the input layer for an SDL scancode, 0 for none.
+uint8_t KeyCodeFor(SDL_Scancode scancode);
+
+// Milliseconds of the steady clock.
+uint64_t NowMs();
+
+}  // namespace sdl

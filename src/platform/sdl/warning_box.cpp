@@ -1,0 +1,25 @@
+// ShowWarning as a modal message box without owner window, caption
+// "WARNING", error icon, OK. It blocks the calling thread only: SDL shows
+// the box from a helper of its own, so the main thread keeps serving the
+// window meanwhile. The text also goes to stderr, for logs and where no
+// box can be shown.
+
+#include <cstdio>
+
+#include "platform/sdl/host.h"
+#include "platform/warning.h"
+
+namespace {
+
+void BoxSink(const char* text) {
+  std::fprintf(stderr, "WARNING: %s\n", text);
+  std::fflush(stderr);
+  ++sdl::OwnBoxesOpen;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "WARNING", text, nullptr);
+  sdl::LastOwnBoxClosedMs = sdl::NowMs();
+  --sdl::OwnBoxesOpen;
+}
+
+}  // namespace
+
+void WindowUseWarningBoxes() { SetWarningSink(BoxSink); }

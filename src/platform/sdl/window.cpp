@@ -1,0 +1,127 @@
+// The main window and the shell's boxes on SDL: a borderless window over
+// the whole desktop, the choice box as SDL's message box, the please-wait
+// box drawn in the window itself.
+
+#include <thread>
+
+#include "platform/sdl/host.h"
+#include "platform/warning.h"
+#include "shell/window.h"
+
+namespace sdl {
+namespace {
+
+const std::thread::id MainThreadId = std::this_thread::get_id();
+SDL_Window* Window = nullptr;
+bool VideoStarted = false;
+bool QuitPosted = false;
+int QuitCode = 0;
+bool WaitBoxUp = false;
+
+}  // namespace
+
+bool OnMainThread() { return std::this_thread::get_id() == MainThreadId; }
+
+bool InitVideo() {
+  if (VideoStarted) return true;
+  // A box of ours or another program taking the focus must not shrink the
+  // game to an icon; what a focus loss means is the shell's business.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    ShowWarning("Can Not Open The Display: %s", SDL_GetError());
+    return false;
+  }
+  VideoStarted = true;
+  UserEventType();
+  return true;
+}
+
+SDL_Window* MainWindow() { return Window; }
+
+}  // namespace sdl
+
+using namespace sdl;
+
+bool WindowCreateMain(const char* title, WindowProcedure procedure) {
+  if (!InitVideo()) return false;
+  Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                            SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
+  if (!Window) return false;
+  SDL_DisplayMode mode{};
+  const int index = SDL_GetWindowDisplayIndex(Window);
+  SetFrameRate(SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &mode) == 0 ? mode.refresh_rate : 0);
+  SDL_StopTextInput();
+  SetProcedure(procedure);
+  return true;
+}
+
+void WindowShowMain() {
+  if (!Window) return;
+  SDL_ShowWindow(Window);
+  SDL_RaiseWindow(Window);
+  PresentBlack();
+  PumpEvents(0);
+}
+
+bool WindowMainExists() { return Window != nullptr; }
+
+bool WindowDestroyMain() {
+  if (!Window) return false;
+  ReleaseScreen();
+  SDL_DestroyWindow(Window);
+  Window = nullptr;
+  Dispatch({WindowMessage::Destroy});
+  SetProcedure(nullptr);
+  return true;
+}
+
+void WindowHideCursor() {
+  // Relative mode hides the cursor and keeps the motion coming at the
+  // screen's edges.
+  if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) SDL_ShowCursor(SDL_DISABLE);
+}
+
+int WindowMessageLoop() {
+  while (!QuitPosted) PumpEvents(100);
+  return QuitCode;
+}
+
+void WindowPostQuit(int exitCode) {
+  QuitPosted = true;
+  QuitCode = exitCode;
+}
+
+int WindowAskChoice(const char* prompt, const char* leftButton, const char* rightButton) {
+  const SDL_MessageBoxButtonData buttons[] = {
+      {0, 0, leftButton},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, rightButton},
+  };
+  const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                               Window, "", prompt, 2, buttons, nullptr};
+  for (;;) {
+    int chosen = -1;
+    ++OwnBoxesOpen;
+    const int result = SDL_ShowMessageBox(&box, &chosen);
+    LastOwnBoxClosedMs = NowMs();
+    --OwnBoxesOpen;
+    PumpEvents(0);
+    if (result != 0) return 1;  // no box can be shown: Enter's answer
+    if (chosen == 0 || chosen == 1) return chosen;
+    // Closed without a button: the question stands.
+  }
+}
+
+bool WindowShowWaitBox(const char* firstLine, const char* secondLine) {
+  if (!Window) return false;
+  DrawWaitBox(firstLine, secondLine);
+  WaitBoxUp = true;
+  return true;
+}
+
+bool WindowWaitBoxExists() { return WaitBoxUp; }
+
+void WindowCloseWaitBox() {
+  if (!WaitBoxUp) return;
+  WaitBoxUp = false;
+  if (Window) PresentBlack();
+}
