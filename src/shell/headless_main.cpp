@@ -1,0 +1,397 @@
+// selvarinth-headless: runs the game board without a screen, through the
+// headless backend of the platform layer, as fast as the host allows, and
+// writes out its pictures, its sound and its memory.
+//
+// Start-up, in this order (a short stand-in for the shell's StartUp):
+// HeadlessReset; ExeDir (or --dir); CreateInput; CreateSound; LoadGameImage;
+// SetUpDisplay; MachineReset; RunFlag = 1; the emulation thread. The run
+// ends as the design's runs do: the thread fades out, clears the display
+// and posts the exit; then the shutdown here releases display, sound and
+// input and saves the NVRAM if it was loaded. A failing start-up step has
+// already shown its message; the same shutdown follows and the exit status
+// is 1.
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/memory.h"
+#include "data/data_file.h"
+#include "data/game_image.h"
+#include "data/nvram.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "runtime/emulation.h"
+#include "runtime/input.h"
+#include "runtime/sound_output.h"
+#include "shell/shell_state.h"
+#include "video/display.h"
+
+namespace {
+
+constexpr char Program[] = "selvarinth-headless";
+
+// Exit statuses.
+constexpr int ExitNormal = 0;
+constexpr int ExitFailure = 1;  // start-up failed, or an output could not be written
+constexpr int ExitUsage = 2;    // the command line or the input script is wrong
+
+constexpr char HelpText[] = R"(Usage: selvarinth-headless [OPTION]...
+Runs the SELVARINTH game board without a screen, at full speed on a virtual
+display, and writes out what it showed and played.
+
+Options:
+  --dir DIR            folder of the game image SLVR52_F.EXP and the NVRAM
+                       file SLVR52_F.DAT (default: the executable's folder)
+  --mode keyboard|mouse
+                       how the player operates the game (default keyboard)
+  --frames N           end the run after frame N (N >= 1), as a lost
+                       activation does: the picture fades out, the display
+                       is cleared and the NVRAM is saved. Without it the run
+                       ends only when Escape is held for four frames.
+  --input FILE         the input script (below)
+  --png FRAME:FILE     write the visible screen after frame FRAME's picture
+                       as an RGB PNG through the current palette; repeatable
+  --wav FILE           write all sound the device played (16-bit mono,
+                       44100 Hz) as a WAV file at the end
+  --dump-memory FILE   write the 64 KB address space (Memory) at the end
+  --lang ID            system language identifier: 1028 (Chinese, Taiwan),
+                       2052 (Chinese, PRC) or any other (default 1033)
+  --refresh HZ         refresh rate of the virtual display (default 60)
+  --help               show this text and exit
+
+An option's value may also follow it after '=' (--frames=300).
+
+Frames: frame n is the n-th read of the keyboard, that is the n-th frame's
+input step (the polls of the key help screen count too). Its picture is the
+first flip after that read. Virtual time moves one refresh per flip.
+
+Input script: one event per line; blank lines and text after '#' are
+ignored. Each event takes effect at the input step of its frame and stays
+in force (a key stays down until its "up"):
+  FRAME down KEY        key KEY goes down
+  FRAME up KEY          key KEY comes up
+  FRAME move DX DY      the mouse moves by DX, DY (read at that frame's
+                        mouse read, in mouse mode)
+  FRAME button down [B] mouse button B (0..3, default 0) goes down
+  FRAME button up [B]   and up
+Keys: ESCAPE F1 F2 F8 F9 F12 NUMPAD0 .. NUMPAD9 SUBTRACT ADD DECIMAL
+NUMPADENTER (any case, "DIK_" in front allowed), or a key code such as 0x4F.
+Example:
+  120 down NUMPAD1
+  125 up NUMPAD1
+  200 move 10 -5
+  210 button down
+  214 button up
+
+Reports go to standard error as they happen. Exit status: 0 after a normal
+end, 1 when start-up failed (with the failure's text) or an output could not
+be written, 2 for a wrong command line or input script.
+)";
+
+struct KeyName {
+  const char* Name;
+  uint8_t Code;
+};
+
+constexpr KeyName KeyNames[] = {
+    {"ESCAPE", KeyEscape},   {"ESC", KeyEscape},         {"F1", KeyF1},           {"F2", KeyF2},
+    {"F8", KeyF8},           {"F9", KeyF9},              {"F12", KeyF12},         {"NUMPAD7", KeyNumpad7},
+    {"NUMPAD8", KeyNumpad8}, {"NUMPAD9", KeyNumpad9},    {"SUBTRACT", KeySubtract}, {"NUMPAD4", KeyNumpad4},
+    {"NUMPAD5", KeyNumpad5}, {"NUMPAD6", KeyNumpad6},    {"ADD", KeyAdd},         {"NUMPAD1", KeyNumpad1},
+    {"NUMPAD2", KeyNumpad2}, {"NUMPAD3", KeyNumpad3},    {"NUMPAD0", KeyNumpad0}, {"DECIMAL", KeyDecimal},
+    {"NUMPADENTER", KeyNumpadEnter},
+};
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool ParseInteger(const std::string& text, long long low, long long high, long long& value) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtoll(text.c_str(), &end, 0);
+  return errno == 0 && *end == '\0' && value >= low && value <= high;
+}
+
+std::optional<uint8_t> ParseKey(const std::string& word) {
+  std::string name = Upper(word);
+  if (name.rfind("DIK_", 0) == 0) name = name.substr(4);
+  for (const KeyName& k : KeyNames)
+    if (name == k.Name) return k.Code;
+  long long code = 0;
+  if (ParseInteger(word, 1, 255, code)) return static_cast<uint8_t>(code);
+  return std::nullopt;
+}
+
+bool ReadScript(const std::string& path, std::vector<HeadlessInputEvent>& events) {
+  std::ifstream file(path);
+  if (!file) {
+    std::fprintf(stderr, "%s: cannot read the input script %s: %s\n", Program, path.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(file, line); ++number) {
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    if (words.empty()) continue;
+    auto bad = [&](const char* why) {
+      std::fprintf(stderr, "%s: %s:%d: %s: %s\n", Program, path.c_str(), number, why, line.c_str());
+      return false;
+    };
+    long long frame = 0;
+    if (!ParseInteger(words[0], 0, 0xFFFFFFFFll, frame)) return bad("the line must start with a frame number");
+    HeadlessInputEvent e{static_cast<uint32_t>(frame), HeadlessInputEvent::Kind::KeyDown};
+    const std::string what = words.size() > 1 ? Upper(words[1]) : "";
+    if ((what == "DOWN" || what == "UP") && words.size() == 3) {
+      const auto key = ParseKey(words[2]);
+      if (!key) return bad("unknown key");
+      e.What = what == "DOWN" ? HeadlessInputEvent::Kind::KeyDown : HeadlessInputEvent::Kind::KeyUp;
+      e.A = *key;
+    } else if (what == "MOVE" && words.size() == 4) {
+      long long dx = 0, dy = 0;
+      if (!ParseInteger(words[2], -1000000, 1000000, dx) || !ParseInteger(words[3], -1000000, 1000000, dy))
+        return bad("the motion must be two integers");
+      e.What = HeadlessInputEvent::Kind::MouseMove;
+      e.A = static_cast<int32_t>(dx);
+      e.B = static_cast<int32_t>(dy);
+    } else if (what == "BUTTON" && (words.size() == 3 || words.size() == 4)) {
+      const std::string state = Upper(words[2]);
+      if (state != "DOWN" && state != "UP") return bad("a button goes down or up");
+      long long button = 0;
+      if (words.size() == 4 && !ParseInteger(words[3], 0, 3, button)) return bad("the button must be 0..3");
+      e.What = state == "DOWN" ? HeadlessInputEvent::Kind::ButtonDown : HeadlessInputEvent::Kind::ButtonUp;
+      e.A = static_cast<int32_t>(button);
+    } else {
+      return bad("expected FRAME down|up KEY, FRAME move DX DY or FRAME button down|up [B]");
+    }
+    events.push_back(e);
+  }
+  return true;
+}
+
+struct Options {
+  std::string Dir;
+  int Mode = 0;
+  uint32_t Frames = 0;  // 0: no limit
+  std::string InputScript;
+  std::multimap<uint32_t, std::string> Pngs;
+  std::string Wav;
+  std::string MemoryDump;
+  uint32_t Language = 1033;
+  double RefreshHz = 60.0;
+};
+
+// Returns ExitNormal to go on, or the status to exit with.
+int ParseOptions(int argc, char** argv, Options& options, bool& help) {
+  help = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string name = argv[i];
+    std::optional<std::string> value;
+    if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.erase(eq);
+    }
+    if (name == "--help" || name == "-h") {
+      help = true;
+      return ExitNormal;
+    }
+    auto usage = [&](const std::string& why) {
+      std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", Program, why.c_str(), Program);
+      return ExitUsage;
+    };
+    static const char* const WithValue[] = {"--dir",  "--mode", "--frames",      "--input", "--png",
+                                            "--wav",  "--lang", "--dump-memory", "--refresh"};
+    bool known = false;
+    for (const char* option : WithValue) known = known || name == option;
+    if (!known) return usage("unknown option " + name);
+    if (!value) {
+      if (i + 1 >= argc) return usage(name + " needs a value");
+      value = argv[++i];
+    }
+    long long number = 0;
+    if (name == "--dir") {
+      options.Dir = *value;
+    } else if (name == "--mode") {
+      if (*value == "keyboard")
+        options.Mode = 0;
+      else if (*value == "mouse")
+        options.Mode = 1;
+      else
+        return usage("--mode is keyboard or mouse, not " + *value);
+    } else if (name == "--frames") {
+      if (!ParseInteger(*value, 1, 0xFFFFFFFFll, number)) return usage("--frames wants a number of frames >= 1");
+      options.Frames = static_cast<uint32_t>(number);
+    } else if (name == "--input") {
+      options.InputScript = *value;
+    } else if (name == "--png") {
+      const auto colon = value->find(':');
+      if (colon == std::string::npos || colon + 1 >= value->size() ||
+          !ParseInteger(value->substr(0, colon), 1, 0xFFFFFFFFll, number))
+        return usage("--png wants FRAME:FILE with a frame >= 1, not " + *value);
+      options.Pngs.emplace(static_cast<uint32_t>(number), value->substr(colon + 1));
+    } else if (name == "--wav") {
+      options.Wav = *value;
+    } else if (name == "--dump-memory") {
+      options.MemoryDump = *value;
+    } else if (name == "--lang") {
+      if (!ParseInteger(*value, 0, 0xFFFF, number)) return usage("--lang wants a language identifier 0..65535");
+      options.Language = static_cast<uint32_t>(number);
+    } else if (name == "--refresh") {
+      char* end = nullptr;
+      const double hz = std::strtod(value->c_str(), &end);
+      if (value->empty() || *end != '\0' || !(hz >= 1.0 && hz <= 1000.0))
+        return usage("--refresh wants a rate in Hz between 1 and 1000");
+      options.RefreshHz = hz;
+    }
+  }
+  return ExitNormal;
+}
+
+// What the frame hook needs; it runs on the emulation thread, the rest of
+// the program waits meanwhile.
+Options Run;
+uint32_t LastFrame = 0;
+int PngFailures = 0;
+
+void OnFrame(uint32_t frame) {
+  LastFrame = frame;
+  const auto [first, last] = Run.Pngs.equal_range(frame);
+  for (auto it = first; it != last; ++it) {
+    std::string error;
+    if (HeadlessWritePng(it->second, &error)) {
+      std::fprintf(stderr, "%s: frame %u: wrote %s\n", Program, frame, it->second.c_str());
+    } else {
+      std::fprintf(stderr, "%s: frame %u: %s\n", Program, frame, error.c_str());
+      ++PngFailures;
+    }
+  }
+  if (Run.Frames != 0 && frame == Run.Frames) RunFlag.store(0);
+}
+
+bool SetDataFolder(const std::string& dir) {
+  FindExeDir();  // also clears NvramLoaded
+  if (dir.empty()) return true;
+  std::string folder = dir;
+  if (folder.back() != PathSeparator) folder += PathSeparator;
+  if (folder.size() + 1 > DataPathSize) {
+    std::fprintf(stderr, "%s: the folder name is too long: %s\n", Program, dir.c_str());
+    return false;
+  }
+  std::memcpy(ExeDir, folder.c_str(), folder.size() + 1);
+  return true;
+}
+
+bool WriteMemory(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    std::fprintf(stderr, "%s: %s: %s\n", Program, path.c_str(), std::strerror(errno));
+    return false;
+  }
+  const bool written = std::fwrite(Memory, 1, sizeof Memory, file) == sizeof Memory;
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    std::fprintf(stderr, "%s: %s: the memory could not be written\n", Program, path.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "%s: wrote %s\n", Program, path.c_str());
+  return true;
+}
+
+// Releases whatever exists, as the window procedure's shutdown does, and
+// saves the NVRAM if it was loaded. False if the save failed.
+bool ShutDown() {
+  ShutDownDisplay();
+  ReleaseSound();
+  ReleaseInput();
+  if (NvramLoaded) return SaveNvram() == 1;
+  return true;
+}
+
+int StartUpFailed(const char* step) {
+  const std::vector<std::string>& warnings = HeadlessWarnings();
+  std::fprintf(stderr, "%s: start-up failed at %s%s%s\n", Program, step, warnings.empty() ? "" : ": ",
+               warnings.empty() ? "" : warnings.back().c_str());
+  ShutDown();
+  return ExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool help = false;
+  if (const int status = ParseOptions(argc, argv, Run, help); status != ExitNormal) return status;
+  if (help) {
+    std::fputs(HelpText, stdout);
+    return ExitNormal;
+  }
+  std::vector<HeadlessInputEvent> script;
+  if (!Run.InputScript.empty() && !ReadScript(Run.InputScript, script)) return ExitUsage;
+
+  HeadlessConfig config;
+  config.RefreshHz = Run.RefreshHz;
+  config.RecordSound = !Run.Wav.empty();
+  HeadlessReset(config);
+  HeadlessSetInputScript(std::move(script));
+  HeadlessSetFrameHook(OnFrame);
+  SetLanguage(Run.Language);
+  ControlMode = Run.Mode;
+
+  if (!SetDataFolder(Run.Dir)) return StartUpFailed("the data folder");
+  std::fprintf(stderr, "%s: data folder %s, %s mode, language %u, %g Hz\n", Program,
+               ExeDir[0] ? ExeDir : "(current folder)", ControlMode ? "mouse" : "keyboard", Run.Language,
+               Run.RefreshHz);
+  if (!CreateInput()) return StartUpFailed("CreateInput");
+  if (!CreateSound()) return StartUpFailed("CreateSound");
+  if (!LoadGameImage()) return StartUpFailed("LoadGameImage");
+  if (!SetUpDisplay()) return StartUpFailed("SetUpDisplay");
+  std::fprintf(stderr, "%s: display %dx%d, frame period %.6f ms\n", Program, HeadlessScreenWidth(),
+               HeadlessScreenHeight(), FramePeriodMs);
+  MachineReset();
+  RunFlag.store(1);
+  if (!SystemStartThread(EmulationThread)) return StartUpFailed("the emulation thread's start");
+
+  // The main thread only waits for the exit post, the thread's last act.
+  HeadlessJoinThreads();
+  int status = ExitNormal;
+  if (!HeadlessExitPosted()) {
+    std::fprintf(stderr, "%s: the emulation thread ended without posting the exit\n", Program);
+    status = ExitFailure;
+  }
+  std::fprintf(stderr, "%s: ran %u frames, %.3f ms of virtual time\n", Program, LastFrame,
+               static_cast<double>(HeadlessNowMicroseconds()) / 1000.0);
+  if (!ShutDown()) status = ExitFailure;
+
+  for (const auto& [frame, file] : Run.Pngs) {
+    if (frame > LastFrame) {
+      std::fprintf(stderr, "%s: frame %u was never shown: %s not written\n", Program, frame, file.c_str());
+      status = ExitFailure;
+    }
+  }
+  if (PngFailures) status = ExitFailure;
+  if (!Run.Wav.empty()) {
+    std::string error;
+    if (HeadlessWriteWav(Run.Wav, &error)) {
+      std::fprintf(stderr, "%s: wrote %s (%zu samples)\n", Program, Run.Wav.c_str(), HeadlessSoundPlayed().size());
+    } else {
+      std::fprintf(stderr, "%s: %s\n", Program, error.c_str());
+      status = ExitFailure;
+    }
+  }
+  if (!Run.MemoryDump.empty() && !WriteMemory(Run.MemoryDump)) status = ExitFailure;
+  return status;
+}

@@ -1,0 +1,220 @@
+// The headless runner, end to end: a tiny game image built by the packer
+// from a Z80 program assembled at build time (asm/runner.asm) runs for some
+// frames with an input script, and the exit status, the PNG, the WAV, the
+// memory dump and the NVRAM file are checked.
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "data/game_image.h"
+#include "data/nvram.h"
+#include "tools/game_image_builder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint16_t NmiCount = 0x8000;
+constexpr uint16_t SeenInputs = 0x8002;
+constexpr uint16_t Ready = 0x8003;
+
+std::vector<uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string ReadText(const fs::path& path) {
+  const std::vector<uint8_t> bytes = ReadBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+}
+
+struct RunResult {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+class HeadlessRunner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("selvarinth_runner_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // The game image: the assembled program, tile 0 all colour 1, no reels.
+  void WriteGameImage() {
+    const std::vector<uint8_t> rom = ReadBytes(RUNNER_PROGRAM);
+    ASSERT_FALSE(rom.empty()) << RUNNER_PROGRAM;
+    const std::vector<uint8_t> tiles(64, 1);
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(BuildGameImage(rom, {}, tiles, image, error)) << error;
+    std::ofstream(dir_ / GameImageName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  }
+
+  RunResult Run(const std::string& arguments) {
+    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
+    std::string command = Quote(HEADLESS_RUNNER);
+    command += ' ';
+    command += arguments;
+    command += " >";
+    command += Quote(out.string());
+    command += " 2>";
+    command += Quote(err.string());
+    command += " </dev/null";
+    RunResult result;
+    const int raw = std::system(command.c_str());
+    result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.Out = ReadText(out);
+    result.Err = ReadText(err);
+    return result;
+  }
+
+  // Built with += (GCC 12 warns falsely about a chain of + here).
+  static std::string Quote(const std::string& text) {
+    std::string quoted;
+    quoted += '\'';
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+  }
+  std::string Path(const std::string& name) const { return Quote((dir_ / name).string()); }
+
+  fs::path dir_;
+};
+
+TEST_F(HeadlessRunner, RunsFramesWithScriptPngWavAndMemory) {
+  WriteGameImage();
+  std::ofstream(dir_ / "script.txt") << "# STOP A for five frames, then the operator key\n"
+                                        "10 down NUMPAD1\n"
+                                        "15 up numpad1   # names in any case\n"
+                                        "20 down DIK_F8\n"
+                                        "40 up F8\n"
+                                        "\n"
+                                        "50 move 10 -5\n";
+  constexpr int Frames = 100;
+  const RunResult r =
+      Run("--dir " + Path("") + " --frames " + std::to_string(Frames) + " --input " + Path("script.txt") +
+          " --png 60:" + Path("frame60.png") + " --png=" + std::to_string(Frames) + ":" + Path("last.png") +
+          " --wav " + Path("sound.wav") + " --dump-memory " + Path("memory.bin") + " --lang 1028");
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Err.find("frame 60: wrote"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find("ran 100 frames"), std::string::npos) << r.Err;
+
+  // The pictures: the whole 640 x 480 screen; inside the viewport the tile
+  // layer's colour 1 at full brightness (the fade-in is over by frame 60).
+  for (const char* name : {"frame60.png", "last.png"}) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir_ / name).string().c_str())) << name;
+    EXPECT_EQ(image.width, 640u);
+    EXPECT_EQ(image.height, 480u);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+    const uint8_t* centre = &rgb[(280 * 640 + 320) * 3];
+    EXPECT_EQ(centre[0], 252) << name;
+    EXPECT_EQ(centre[1], 0) << name;
+    EXPECT_EQ(centre[2], 0) << name;
+  }
+
+  // The sound: a WAV of everything played since the device was created,
+  // about (128 measuring flips + 100 frames + the stop path) x 735 samples,
+  // with the tone and the key sound in it.
+  const std::vector<uint8_t> wav = ReadBytes(dir_ / "sound.wav");
+  ASSERT_GE(wav.size(), 44u);
+  EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
+  EXPECT_EQ(std::memcmp(wav.data() + 8, "WAVEfmt ", 8), 0);
+  EXPECT_EQ(std::memcmp(wav.data() + 36, "data", 4), 0);
+  const uint32_t dataBytes = U32(wav, 40);
+  EXPECT_EQ(wav.size(), 44u + dataBytes);
+  EXPECT_EQ(U32(wav, 4), 36u + dataBytes);
+  const uint32_t samples = dataBytes / 2;
+  EXPECT_GE(samples, (128u + Frames) * 735u);
+  EXPECT_LE(samples, (128u + Frames + 60u) * 735u);
+  int nonZero = 0;
+  for (uint32_t i = 0; i < samples; ++i) nonZero += wav[44 + 2 * i] != 0 || wav[45 + 2 * i] != 0;
+  EXPECT_GT(nonZero, 44100 / 2) << "the tone and the key sound play";
+
+  // The memory: the program ran, took one NMI per frame (the last one's
+  // handler never runs), and saw STOP A pressed.
+  const std::vector<uint8_t> memory = ReadBytes(dir_ / "memory.bin");
+  ASSERT_EQ(memory.size(), 65536u);
+  EXPECT_EQ(memory[Ready], 0x5A);
+  EXPECT_EQ(memory[NmiCount], Frames - 1);
+  EXPECT_EQ(memory[SeenInputs], 0x01);
+
+  // The NVRAM was loaded (blank: no file) and so saved at the end.
+  const std::vector<uint8_t> nvram = ReadBytes(dir_ / NvramName);
+  ASSERT_EQ(nvram.size(), NvramSize);
+  EXPECT_EQ(nvram[0], NvramSaveTable[Frames - 1]);
+}
+
+TEST_F(HeadlessRunner, MouseModeAndEscapeEndTheRun) {
+  WriteGameImage();
+  std::ofstream(dir_ / "script.txt") << "5 move 30 20\n6 button down\n8 button up 0\n30 down ESCAPE\n";
+  const RunResult r = Run("--dir=" + Path("") + " --mode mouse --refresh 75 --input " + Path("script.txt") +
+                          " --png 20:" + Path("mouse.png") + " --dump-memory " + Path("memory.bin"));
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  // Escape held from frame 30 stops the run at frame 33, before its NMI.
+  EXPECT_NE(r.Err.find("ran 33 frames"), std::string::npos) << r.Err;
+  const std::vector<uint8_t> memory = ReadBytes(dir_ / "memory.bin");
+  ASSERT_EQ(memory.size(), 65536u);
+  EXPECT_EQ(memory[NmiCount], 32);  // frames 1..32 took one each; frame 33 ran the last handler
+  EXPECT_TRUE(fs::exists(dir_ / "mouse.png"));
+  EXPECT_TRUE(fs::exists(dir_ / NvramName));
+}
+
+TEST_F(HeadlessRunner, StartUpFailureExitsWithItsText) {
+  // No game image in the folder.
+  const RunResult r = Run("--dir " + Path("") + " --frames 10");
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("start-up failed at LoadGameImage"), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find(GameImageName), std::string::npos) << r.Err;
+  EXPECT_FALSE(fs::exists(dir_ / NvramName)) << "not loaded, so not saved";
+}
+
+TEST_F(HeadlessRunner, BadCommandLinesAndScripts) {
+  EXPECT_EQ(Run("--frames 0").Status, 2);
+  EXPECT_EQ(Run("--mode joystick").Status, 2);
+  EXPECT_EQ(Run("--png 12").Status, 2);
+  EXPECT_EQ(Run("--bogus").Status, 2);
+  std::ofstream(dir_ / "bad.txt") << "10 down NUMPAD1\n12 press NUMPAD1\n";
+  const RunResult r = Run("--input " + Path("bad.txt"));
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Err.find("bad.txt:2:"), std::string::npos) << r.Err;
+  std::ofstream(dir_ / "badkey.txt") << "10 down NUMPAD10\n";
+  EXPECT_EQ(Run("--input " + Path("badkey.txt")).Status, 2);
+}
+
+TEST_F(HeadlessRunner, HelpDocumentsTheScript) {
+  const RunResult r = Run("--help");
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_NE(r.Out.find("Input script"), std::string::npos);
+  EXPECT_NE(r.Out.find("NUMPADENTER"), std::string::npos);
+  EXPECT_NE(r.Out.find("--dump-memory"), std::string::npos);
+}
+
+}  // namespace
