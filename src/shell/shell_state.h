@@ -19,3 +19,9 @@ inline void SetLanguage(uint32_t languageId) {
   UseChinese = languageId == 1028 ? 1 : 0;
   ButtonImageSet = (languageId == 1028 || languageId == 2052) ? 0 : 10;
 }
+
+// 1 once an option or the operation-method dialog has fixed ControlMode
+// (video/display.h); 0 makes the dialog ask.
+inline int ControlModeChosen = 0;
+// The main window's title, in the program's code page.
+inline const char* TitleText = "";

@@ -14,11 +14,16 @@
 //   WindowShowWaitBox     CreateDialogIndirectParamA + ShowWindow + UpdateWindow
 //   WindowCloseWaitBox    SendMessageA(IDOK) to the please-wait dialog
 //
+// Texts are byte strings in the program's code page (Big5 for the Chinese
+// ones); the window system converts them for display.
+//
 // Every message for the main window, also those that arrive while start-up
 // pumps the window system, goes to the procedure given at creation, on the
 // main thread.
 
 #include <cstdint>
+
+#include "platform/display.h"
 
 enum class WindowMessage {
   Destroy,        // the window is being destroyed
@@ -54,9 +59,10 @@ void WindowPostQuit(int exitCode);
 // answer: it returns only on a button, 0 for the left and 1 for the right.
 int WindowAskChoice(const char* prompt, const char* leftButton, const char* rightButton);
 
-// The please-wait box, drawn once centred on the main window; its first
-// line may be empty. Nothing is pumped while it stands.
-bool WindowShowWaitBox(const char* firstLine, const char* secondLine);
+// Shows the please-wait box, a picture of `width` x `height` palette
+// indices (rows back to back) through `colours`, once, centred on the main
+// window. Nothing is pumped while it stands.
+bool WindowShowWaitBox(const uint8_t* pixels, int width, int height, const PaletteEntry* colours);
 bool WindowWaitBoxExists();
 void WindowCloseWaitBox();
 

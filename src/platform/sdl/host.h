@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "platform/display.h"
 #include "shell/window.h"
@@ -45,8 +46,11 @@ int64_t FrameNanoseconds();
 void SetFrameRate(int hz);  // 0: unknown, taken as 60
 // Forgets the texture and renderer (the window is going away).
 void ReleaseScreen();
-// Draws the please-wait box over black and presents it (main thread).
-void DrawWaitBox(const char* firstLine, const char* secondLine);
+// Draws `picture` centred over black at twice its size, and presents it
+// (main thread).
+void PresentBox(const ScreenPicture& picture);
+// `text` as UTF-8 for SDL: a text that is not UTF-8 is taken as Big5.
+std::string Utf8(const char* text);
 // Presents black (main thread).
 void PresentBlack();
 

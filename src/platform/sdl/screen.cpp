@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/sdl/host.h"
-#include "platform/sdl/text.h"
 
 namespace sdl {
 namespace {
@@ -165,28 +164,25 @@ void PresentBlack() {
   Show();
 }
 
-void DrawWaitBox(const char* firstLine, const char* secondLine) {
+void PresentBox(const ScreenPicture& picture) {
   if (!EnsureRenderer()) return;
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(Renderer, &outW, &outH);
-  // The box in screen pixels: 166 x 46 dialog units at two pixels a unit.
-  const int boxW = 332, boxH = 92;
-  const SDL_Rect box{(outW - boxW) / 2, (outH - boxH) / 2, boxW, boxH};
+  Convert(picture);
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   SDL_RenderClear(Renderer);
-  SDL_SetRenderDrawColor(Renderer, 192, 192, 192, 255);
-  SDL_RenderFillRect(Renderer, &box);
-  SDL_SetRenderDrawColor(Renderer, 255, 255, 255, 255);
-  SDL_RenderDrawLine(Renderer, box.x, box.y, box.x + box.w - 1, box.y);
-  SDL_RenderDrawLine(Renderer, box.x, box.y, box.x, box.y + box.h - 1);
-  SDL_SetRenderDrawColor(Renderer, 64, 64, 64, 255);
-  SDL_RenderDrawLine(Renderer, box.x, box.y + box.h - 1, box.x + box.w - 1, box.y + box.h - 1);
-  SDL_RenderDrawLine(Renderer, box.x + box.w - 1, box.y, box.x + box.w - 1, box.y + box.h - 1);
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  // The two lines at the places of their controls (y 5 and 25, 16 high).
-  DrawTextCentred(Renderer, firstLine, box.x + box.w / 2, box.y + 2 * 5 + 16, 2);
-  DrawTextCentred(Renderer, secondLine, box.x + box.w / 2, box.y + 2 * 25 + 16, 2);
+  SDL_Texture* box = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       RgbWidth, RgbHeight);
+  if (box) {
+    SDL_UpdateTexture(box, nullptr, Rgb.data(), RgbWidth * 4);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(Renderer, &outW, &outH);
+    const int scale = outW >= 4 * RgbWidth && outH >= 4 * RgbHeight ? 2 : 1;
+    const SDL_Rect dest{(outW - RgbWidth * scale) / 2, (outH - RgbHeight * scale) / 2,
+                        RgbWidth * scale, RgbHeight * scale};
+    SDL_RenderCopy(Renderer, box, nullptr, &dest);
+    SDL_DestroyTexture(box);
+  }
   SDL_RenderPresent(Renderer);
+  RgbWidth = RgbHeight = 0;
 }
 
 }  // namespace sdl

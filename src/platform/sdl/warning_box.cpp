@@ -12,10 +12,11 @@
 namespace {
 
 void BoxSink(const char* text) {
-  std::fprintf(stderr, "WARNING: %s\n", text);
+  const std::string shown = sdl::Utf8(text);
+  std::fprintf(stderr, "WARNING: %s\n", shown.c_str());
   std::fflush(stderr);
   ++sdl::OwnBoxesOpen;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "WARNING", text, nullptr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "WARNING", shown.c_str(), nullptr);
   sdl::LastOwnBoxClosedMs = sdl::NowMs();
   --sdl::OwnBoxesOpen;
 }

@@ -44,7 +44,7 @@ using namespace sdl;
 
 bool WindowCreateMain(const char* title, WindowProcedure procedure) {
   if (!InitVideo()) return false;
-  Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+  Window = SDL_CreateWindow(Utf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                             SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN);
   if (!Window) return false;
   SDL_DisplayMode mode{};
@@ -92,12 +92,13 @@ void WindowPostQuit(int exitCode) {
 }
 
 int WindowAskChoice(const char* prompt, const char* leftButton, const char* rightButton) {
+  const std::string left = Utf8(leftButton), right = Utf8(rightButton), text = Utf8(prompt);
   const SDL_MessageBoxButtonData buttons[] = {
-      {0, 0, leftButton},
-      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, rightButton},
+      {0, 0, left.c_str()},
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, right.c_str()},
   };
   const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
-                               Window, "", prompt, 2, buttons, nullptr};
+                               Window, "", text.c_str(), 2, buttons, nullptr};
   for (;;) {
     int chosen = -1;
     ++OwnBoxesOpen;
@@ -111,9 +112,9 @@ int WindowAskChoice(const char* prompt, const char* leftButton, const char* righ
   }
 }
 
-bool WindowShowWaitBox(const char* firstLine, const char* secondLine) {
-  if (!Window) return false;
-  DrawWaitBox(firstLine, secondLine);
+bool WindowShowWaitBox(const uint8_t* pixels, int width, int height, const PaletteEntry* colours) {
+  if (!Window || !pixels || width <= 0 || height <= 0) return false;
+  PresentBox(ScreenPicture{pixels, width, height, width, colours});
   WaitBoxUp = true;
   return true;
 }

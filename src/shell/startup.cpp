@@ -1,0 +1,140 @@
+#include "shell/startup.h"
+
+#include <sys/resource.h>
+
+#include "data/data_file.h"
+#include "data/game_image.h"
+#include "platform/system.h"
+#include "platform/warning.h"
+#include "runtime/emulation.h"
+#include "runtime/input.h"
+#include "runtime/sound_output.h"
+#include "shell/dialogs.h"
+#include "shell/instance.h"
+#include "shell/language.h"
+#include "shell/shell_state.h"
+#include "shell/window.h"
+#include "shell/window_proc.h"
+#include "video/display.h"
+#include "video/frame_picture.h"
+#include "video/string_table.h"
+
+void RaisePriority() {
+  // The nice value that a high-priority process class comes nearest to;
+  // where the host refuses it, the least raise it grants, or none.
+  for (int nice = -10; nice < 0; ++nice)
+    if (setpriority(PRIO_PROCESS, 0, nice) == 0) return;
+}
+
+int CheckMmx() {
+#if defined(__x86_64__) || defined(__i386__)
+  if (__builtin_cpu_supports("mmx")) return 1;
+  ShowWarning("%s", UseChinese ? NoMmxTextChinese : NoMmxTextEnglish);
+  return 0;
+#else
+  // No such query here; the composition's packed operations are plain C++.
+  return 1;
+#endif
+}
+
+void ParseOptions(const char* text) {
+  ControlModeChosen = 0;
+  for (const char* p = text; p && *p; ++p) {
+    if (*p != '-' && *p != '/') continue;
+    if (p[1] == '\0') break;
+    switch (*++p) {
+      case 'K':
+      case 'k':
+        ControlMode = 0;
+        ControlModeChosen = 1;
+        break;
+      case 'M':
+      case 'm':
+        ControlMode = 1;
+        ControlModeChosen = 1;
+        break;
+      case 'C':
+      case 'c':
+        ControlModeChosen = 0;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void InitShellState() {
+  lpDD = nullptr;
+  lpDDSPrimary = nullptr;
+  lpDDSBack = nullptr;
+  lpDDPalette = nullptr;
+  lpDDSBuffer = nullptr;
+  lpDDSCursor0 = nullptr;
+  lpDDSCursor1 = nullptr;
+  lpFrame = nullptr;
+  lpDI = nullptr;
+  lpDIDKeyboard = nullptr;
+  lpDIDMouse = nullptr;
+  lpDS = nullptr;
+  lpDSBPrimary = nullptr;
+  lpDSBStream = nullptr;
+  lpDSBKeySound = nullptr;
+  EscHold = 0;
+  KeyHold = 0;
+  HelpHold = 0;
+  FrameShown = 1;
+  CloseRequested = 0;
+}
+
+int SetUpDevices() {
+  if (!CheckMmx()) return 0;
+  if (!CreateInput()) return 0;
+  if (!CreateSound()) return 0;
+  return FindExeDir();
+}
+
+int StartUp() {
+  RunFlag = 0;
+  InitShellState();
+  if (!FindRunningInstance()) return 0;
+  if (!WindowCreateMain(TitleText, MainWindowProc)) return 0;
+  WindowShowMain();
+  if (!SetUpDevices()) return 0;
+  ChooseOperationMethod();
+  ShowWaitDialog();
+  // The board's DIP switches are fixed settings that its ports read; there
+  // is nothing to set.
+  if (!LoadGameImage()) {
+    char path[DataPathSize];
+    DataFilePath(GameImageName, path, sizeof path);
+    ShowWarning("Can Not Load The Game Data From %s", path);
+    return 0;
+  }
+  WindowCloseWaitBox();
+  WindowHideCursor();
+  if (!SetUpDisplay()) return 0;
+  if (!MachineReset()) return 0;
+  // A close request while the program was starting ends it before the
+  // run; the teardown keeps the NVRAM.
+  if (CloseRequested) return 0;
+  RunFlag = 1;
+  if (!SystemStartThread(EmulationThread)) {
+    RunFlag = 0;
+    ShowWarning("Can Not Create Thread");
+    return 0;
+  }
+  return 1;
+}
+
+int Entry(const char* argumentText) {
+  RaisePriority();
+  ChooseLanguage(SystemLanguageId());
+  ParseOptions(argumentText);
+  if (StartUp()) return WindowMessageLoop();
+  if (WindowWaitBoxExists()) WindowCloseWaitBox();
+  if (WindowMainExists()) {
+    ShutDown();
+    if (!WindowDestroyMain()) ShowWarning("Can Not Destroy Window");
+  }
+  return 0;
+}

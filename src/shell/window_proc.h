@@ -1,0 +1,13 @@
+#pragma once
+// The main window's procedure while the emulation runs, and the one
+// teardown sequence of the program.
+
+#include "shell/window.h"
+
+// Deactivation and a close request from outside ask the emulation thread to
+// stop; its exit command runs ShutDown and destroys the window; keys and
+// system commands go nowhere.
+int MainWindowProc(const WindowEvent& event);
+
+// Display, sound and input released, then the NVRAM saved if it was loaded.
+void ShutDown();
