@@ -20,9 +20,10 @@ inline constexpr uint8_t KeepSzp31 = FlagS | FlagZ | Flag3 | FlagP | Flag1;
 inline Z80State& R = Z80Regs;
 
 // Instruction bytes are fetched through a program counter local to the
-// instruction, `pc`; the handler stores it back into Z80Regs.PC once, when
-// the instruction is done. So a report raised in the middle of an
-// instruction shows the address of its first byte.
+// instruction, `pc`. Each handler returns the PC that follows it and
+// Z80Execute stores that in Z80Regs.PC, so the next fetch takes it from a
+// register rather than from memory just written. A report raised in the
+// middle of an instruction therefore shows the address of its first byte.
 inline uint8_t Fetch8(uint16_t& pc) { return MemRead(pc++); }
 
 inline uint16_t Fetch16(uint16_t& pc) {
@@ -37,9 +38,10 @@ inline uint16_t FetchIndexed(uint16_t& pc, uint16_t base) {
 }
 
 // The invalid path: the bytes read so far stay consumed, nothing is charged.
-inline void Invalid(uint16_t pc) {
+inline uint16_t Invalid(uint16_t pc) {
   R.PC = pc;
   ReportInvalidOpcode();
+  return pc;
 }
 
 inline uint16_t Read16(uint16_t address) {

@@ -32,12 +32,11 @@ inline uint8_t Modify(uint8_t op, uint8_t v) {
 
 // One instantiation per operation byte.
 template <uint8_t op>
-void Bits(uint16_t pc) {
-  Z80Regs.PC = pc;
+uint16_t Bits(uint16_t pc) {
   constexpr unsigned x = op >> 6;
   constexpr unsigned y = (op >> 3) & 7;
   if constexpr (op >= 0x30 && op <= 0x37) {
-    ReportInvalidOpcode();
+    return Invalid(pc);
   } else if constexpr ((op & 7) != 6) {
     uint8_t& reg = *Operand[op & 7];
     if constexpr (x == 1) {
@@ -57,6 +56,7 @@ void Bits(uint16_t pc) {
       CycleBudget -= 17;
     }
   }
+  return pc;
 }
 
 // DD CB d o / FD CB d o, entered with the operand address.
@@ -77,7 +77,7 @@ void IndexedBits(uint16_t address) {
 }
 
 template <std::size_t... Op>
-constexpr std::array<void (*)(uint16_t), 256> MakeCbTable(std::index_sequence<Op...>) {
+constexpr std::array<uint16_t (*)(uint16_t), 256> MakeCbTable(std::index_sequence<Op...>) {
   return {&Bits<static_cast<uint8_t>(Op)>...};
 }
 
@@ -91,17 +91,18 @@ constexpr auto IndexCbTable = MakeIndexCbTable(std::make_index_sequence<256>());
 
 }  // namespace
 
-void ExecuteCb(uint16_t pc) {
+uint16_t ExecuteCb(uint16_t pc) {
   const uint8_t op = Fetch8(pc);
-  CbTable[op](pc);
+  return CbTable[op](pc);
 }
 
 // DD CB d o / FD CB d o: the operand is always the byte at index + d; only
 // o & 7 = 6 is valid, and o = 0x36 is not; an invalid o has read all four
 // bytes and touches no operand. Rotates, RES and SET 25, BIT 22.
-void ExecuteIndexCb(uint16_t pc, uint16_t index) {
+uint16_t ExecuteIndexCb(uint16_t pc, uint16_t index) {
   const uint16_t address = FetchIndexed(pc, index);
   const uint8_t op = Fetch8(pc);
-  Z80Regs.PC = pc;
+  Z80Regs.PC = pc;  // the invalid path reports it
   IndexCbTable[op](address);
+  return pc;
 }

@@ -122,7 +122,7 @@ void IoRepeat(int step) {
 
 // One instantiation per opcode byte; the switch folds to the single case.
 template <uint8_t op>
-void Extended(uint16_t pc) {
+uint16_t Extended(uint16_t pc) {
   switch (op) {
     // IN r,(C): 14, INP rule. ED 70 sets the flags only.
     case 0x40: case 0x48: case 0x50: case 0x58: case 0x60: case 0x68: case 0x70: case 0x78: {
@@ -203,21 +203,21 @@ void Extended(uint16_t pc) {
     case 0xB3: IoRepeat<OutputStep>(1); break;       // OTIR
     case 0xBB: IoRepeat<OutputStep>(-1); break;      // OTDR
 
-    default: Invalid(pc); return;
+    default: return Invalid(pc);
   }
-  R.PC = pc;
+  return pc;
 }
 
 template <std::size_t... Op>
-constexpr std::array<void (*)(uint16_t), 256> MakeTable(std::index_sequence<Op...>) {
+constexpr std::array<uint16_t (*)(uint16_t), 256> MakeTable(std::index_sequence<Op...>) {
   return {&Extended<static_cast<uint8_t>(Op)>...};
 }
 
-constexpr std::array<void (*)(uint16_t), 256> EdTable = MakeTable(std::make_index_sequence<256>());
+constexpr std::array<uint16_t (*)(uint16_t), 256> EdTable = MakeTable(std::make_index_sequence<256>());
 
 }  // namespace
 
-void ExecuteEd(uint16_t pc) {
+uint16_t ExecuteEd(uint16_t pc) {
   const uint8_t op = Fetch8(pc);
-  EdTable[op](pc);
+  return EdTable[op](pc);
 }

@@ -22,7 +22,7 @@ uint8_t* const Target[8] = {&Z80Regs.B, &Z80Regs.C, &Z80Regs.D, &Z80Regs.E,
 // One instantiation per opcode byte and index register; the switch folds
 // to the single case.
 template <uint8_t op, bool iy>
-void Indexed(uint16_t pc) {
+uint16_t Indexed(uint16_t pc) {
   uint16_t& index = iy ? Z80Regs.IY : Z80Regs.IX;
   switch (op) {
     // ADD IX,rr: 17, ADD16 rule.
@@ -91,14 +91,14 @@ void Indexed(uint16_t pc) {
     case 0xE9: pc = index; Charge(10); break;                       // JP (IX)
     case 0xF9: R.SP = index; Charge(12); break;                       // LD SP,IX
 
-    case 0xCB: ExecuteIndexCb(pc, index); return;
+    case 0xCB: return ExecuteIndexCb(pc, index);
 
-    default: Invalid(pc); return;
+    default: return Invalid(pc);
   }
-  R.PC = pc;
+  return pc;
 }
 
-using Handler = void (*)(uint16_t);
+using Handler = uint16_t (*)(uint16_t);
 
 template <bool iy, std::size_t... Op>
 constexpr std::array<Handler, 256> MakeTable(std::index_sequence<Op...>) {
@@ -110,11 +110,11 @@ constexpr std::array<Handler, 256> IyTable = MakeTable<true>(std::make_index_seq
 
 }  // namespace
 
-void ExecuteIx(uint16_t pc) {
+uint16_t ExecuteIx(uint16_t pc) {
   const uint8_t op = Fetch8(pc);
-  IxTable[op](pc);
+  return IxTable[op](pc);
 }
-void ExecuteIy(uint16_t pc) {
+uint16_t ExecuteIy(uint16_t pc) {
   const uint8_t op = Fetch8(pc);
-  IyTable[op](pc);
+  return IyTable[op](pc);
 }

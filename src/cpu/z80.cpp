@@ -89,7 +89,7 @@ namespace {
 // that opcode's case: a handler with no dispatch of its own, reached from
 // Z80Execute through one 256-entry table.
 template <uint8_t op>
-void Unprefixed(uint16_t pc) {
+uint16_t Unprefixed(uint16_t pc) {
   switch (op) {
     case 0x00: Charge(6); break;                                              // NOP
     case 0x01: R.BC = Fetch16(pc); Charge(12); break;                           // LD BC,nn
@@ -325,12 +325,12 @@ void Unprefixed(uint16_t pc) {
     case 0xFB: R.IFF1 = R.IFF2 = true; Charge(6); break;                       // EI
     case 0xF9: R.SP = R.HL; Charge(8); break;                                  // LD SP,HL
 
-    case 0xCB: ExecuteCb(pc); return;
-    case 0xED: ExecuteEd(pc); return;
-    case 0xDD: ExecuteIx(pc); return;
-    case 0xFD: ExecuteIy(pc); return;
+    case 0xCB: return ExecuteCb(pc);
+    case 0xED: return ExecuteEd(pc);
+    case 0xDD: return ExecuteIx(pc);
+    case 0xFD: return ExecuteIy(pc);
   }
-  R.PC = pc;
+  return pc;
 }
 
 template <std::size_t... Op>

@@ -49,7 +49,7 @@ inline int32_t CycleBudget;
 inline uint16_t RandomSeed;
 
 // One handler per opcode byte, entered with the address after the opcode.
-using Z80Handler = void (*)(uint16_t pc);
+using Z80Handler = uint16_t (*)(uint16_t pc);
 extern const std::array<Z80Handler, 256> Z80Unprefixed;
 
 // Executes one instruction at PC (all prefix and operand bytes, all steps of
@@ -58,7 +58,7 @@ extern const std::array<Z80Handler, 256> Z80Unprefixed;
 inline void Z80Execute() {
   const uint16_t pc = Z80Regs.PC;
   const uint8_t op = MemRead(pc);
-  Z80Unprefixed[op](static_cast<uint16_t>(pc + 1));
+  Z80Regs.PC = Z80Unprefixed[op](static_cast<uint16_t>(pc + 1));
 }
 
 // All registers 0, IFF1 = IFF2 = false, IM 0. CycleBudget, RandomSeed and
