@@ -1,7 +1,8 @@
 #pragma once
-// The pictures the program carries: the strip's button images, the cursor
-// images and the frame picture's pixels, all in the reserved colours
-// 249..255 and index 0 (transparent).
+// The pictures the program carries: the strip's button images and the
+// cursor images, in the reserved colours 249..255 and index 0
+// (transparent), drawn from the sources in assets/ when the program is
+// built; and the frame picture's size (its pixels: video/frame_layout.h).
 
 #include <cstdint>
 
@@ -26,5 +27,3 @@ extern const uint8_t* const CursorPressed;
 
 inline constexpr int FramePictureWidth = 640;
 inline constexpr int FramePictureHeight = 480;
-// 640 x 480 bytes, already in palette entries; the viewport hole is 0.
-extern const uint8_t* const FramePicturePixels;

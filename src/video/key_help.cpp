@@ -1,17 +1,27 @@
-// STAND-IN key help screen: a cleared viewport while F1 is held. The
-// assets work adds the help texts; the pause, the wait for F1's release
-// and the resume are the real behaviour.
 #include "video/key_help.h"
 
 #include "platform/display.h"
 #include "platform/input.h"
 #include "runtime/input.h"
 #include "runtime/sound_output.h"
+#include "shell/shell_state.h"
 #include "video/display.h"
+#include "video/key_help_screen.h"
 
 void ShowKeyHelp() {
   PauseSound(true);
-  if (lpDDSBack) SurfaceFill(lpDDSBack, &ViewportRect, 0);
+  if (lpDDSBack) {
+    SurfaceFill(lpDDSBack, &ViewportRect, 0);
+    uint8_t* pixels = nullptr;
+    int pitch = 0;
+    if (SurfaceLock(lpDDSBack, &pixels, &pitch)) {
+      HelpText texts[HelpTextLimit];
+      const int n =
+          LayOutKeyHelp(UseChinese, ViewportRect.Left, ViewportRect.Top, CurrentMode.Width, texts);
+      DrawKeyHelp(PixelTarget{pixels, CurrentMode.Width, CurrentMode.Height, pitch}, texts, n);
+      SurfaceUnlock(lpDDSBack);
+    }
+  }
   if (lpDDSPrimary) SurfaceFlip(lpDDSPrimary);
   for (;;) {
     // Results are not examined: an unreadable keyboard keeps the last state.
