@@ -1,0 +1,60 @@
+// One frame's composition, in the single and the three-reel layout, on
+// busy video memory (random tiles with many transparent pixels, every
+// column scrolled differently): the layers alone, and the whole
+// ComposeFrame with the headless display's stretch and flip.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+
+#include "board/memory.h"
+#include "board/ports.h"
+#include "data/game_image.h"
+#include "platform/headless/headless.h"
+#include "video/compose.h"
+#include "video/display.h"
+
+namespace {
+
+void BusyPicture(bool reels, int controlMode) {
+  HeadlessReset();
+  ControlMode = controlMode;
+  FrameShown = 1;
+  SetUpDisplay();
+  std::mt19937 random(5);
+  auto pixel = [&] { return static_cast<uint8_t>(random() % 3 == 0 ? 0 : random()); };
+  for (uint8_t& b : TileGraphics) b = pixel();
+  for (uint8_t& b : ReelGraphics) b = pixel();
+  for (unsigned a = 0x8800; a < 0xB800; ++a) Memory[a] = static_cast<uint8_t>(random());
+  ReelSelect = reels;
+  PaletteDirty = -1;  // a palette rebuilt every frame as well
+}
+
+void BM_ComposeLayers(benchmark::State& state) {
+  BusyPicture(state.range(0) != 0, 1);
+  for (auto _ : state) {
+    DrawTileLayer();
+    MergeSecondLayer();
+    DrawButtonStrip();
+    benchmark::ClobberMemory();
+  }
+  ShutDownDisplay();
+}
+
+void BM_ComposeFrame(benchmark::State& state) {
+  BusyPicture(state.range(0) != 0, 1);
+  for (auto _ : state) {
+    PaletteDirty = -1;
+    ComposeFrame();
+    benchmark::ClobberMemory();
+  }
+  ShutDownDisplay();
+}
+
+}  // namespace
+
+// Argument: 0 single layout, 1 three reels.
+BENCHMARK(BM_ComposeLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
