@@ -5,6 +5,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -29,6 +31,13 @@ const ScreenPicture* Pending = nullptr;
 uint64_t Requests = 0, Served = 0;
 
 std::atomic<int64_t> PeriodNs{1'000'000'000 / 60};
+
+// With SELVARINTH_STATS set, the pictures of the run are counted and the
+// figures written to stderr when the window goes: the time from the
+// program's start to the first picture of the emulation thread, and the
+// rate of its pictures after that.
+const uint64_t StartMs = NowMs();
+uint64_t RunPictures = 0, FirstRunPictureMs = 0, LastRunPictureMs = 0;
 timespec NextFrame{};
 bool NextFrameSet = false;
 
@@ -124,6 +133,9 @@ void Present(const ScreenPicture& picture) {
     PumpEvents(0);
     return;
   }
+  const uint64_t now = NowMs();
+  if (RunPictures++ == 0) FirstRunPictureMs = now;
+  LastRunPictureMs = now;
   std::unique_lock<std::mutex> lock(HandOver);
   Pending = &picture;
   const uint64_t mine = ++Requests;
@@ -152,6 +164,12 @@ void SetFrameRate(int hz) { PeriodNs = 1'000'000'000 / (hz > 0 ? hz : 60); }
 int64_t FrameNanoseconds() { return PeriodNs.load(); }
 
 void ReleaseScreen() {
+  if (std::getenv("SELVARINTH_STATS") && RunPictures > 1) {
+    const double seconds = double(LastRunPictureMs - FirstRunPictureMs) / 1000.0;
+    std::fprintf(stderr, "stats: first game picture %llu ms after start; %llu pictures in %.2f s, %.2f a second\n",
+                 static_cast<unsigned long long>(FirstRunPictureMs - StartMs),
+                 static_cast<unsigned long long>(RunPictures), seconds, double(RunPictures - 1) / seconds);
+  }
   if (Texture) SDL_DestroyTexture(Texture);
   Texture = nullptr;
   TextureWidth = TextureHeight = 0;
