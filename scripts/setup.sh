@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev                # the headless backend writes PNG screenshots
   pasmo                     # assembles the Z80 test programs
+  unifont                   # glyphs of the program's fixed texts, taken at build time
   sdcc                      # compiles the demo game's ROM
   clang libclang-rt-14-dev  # libFuzzer targets
   libsdl2-dev xvfb xdotool openbox imagemagick x11-utils  # the SDL program and its test under a virtual X server
