@@ -271,23 +271,36 @@ void SurfaceStretch(Surface* destination, const Rect& destRect, Surface* source,
   const uint8_t* src = PixelsOf(source);
   const int width = clip.Right - clip.Left;
   // The source column of each destination column (the mapping of the
-  // whole destination rectangle, so clipping does not shift it).
-  std::vector<int> columns(static_cast<size_t>(width));
-  bool sameWidth = srcW == destW;
-  for (int x = 0; x < width; ++x) {
-    const int dx = clip.Left + x - destRect.Left;
-    columns[static_cast<size_t>(x)] =
-        sourceRect.Left + static_cast<int>(static_cast<int64_t>(dx) * srcW / destW);
+  // whole destination rectangle, so clipping does not shift it); at the
+  // same width it is the identity and whole rows are copied.
+  const bool sameWidth = srcW == destW;
+  static thread_local std::vector<int> columns;
+  if (!sameWidth) {
+    columns.resize(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+      const int dx = clip.Left + x - destRect.Left;
+      columns[static_cast<size_t>(x)] =
+          sourceRect.Left + static_cast<int>(static_cast<int64_t>(dx) * srcW / destW);
+    }
   }
+  const int firstColumn = sourceRect.Left + (clip.Left - destRect.Left);
+  // Source row sy = top + (y - destTop) * srcH / destH, stepped row by row
+  // as quotient and remainder.
+  const int64_t start = static_cast<int64_t>(clip.Top - destRect.Top) * srcH;
+  int sy = sourceRect.Top + static_cast<int>(start / destH);
+  int64_t remainder = start % destH;
   for (int y = clip.Top; y < clip.Bottom; ++y) {
-    const int sy =
-        sourceRect.Top + static_cast<int>(static_cast<int64_t>(y - destRect.Top) * srcH / destH);
     const uint8_t* srcRow = src + static_cast<size_t>(sy) * source->Pitch;
     uint8_t* dstRow = dst + static_cast<size_t>(y) * destination->Pitch + clip.Left;
     if (sameWidth) {
-      std::memmove(dstRow, srcRow + columns[0], static_cast<size_t>(width));
+      std::memmove(dstRow, srcRow + firstColumn, static_cast<size_t>(width));
     } else {
       for (int x = 0; x < width; ++x) dstRow[x] = srcRow[columns[static_cast<size_t>(x)]];
+    }
+    remainder += srcH;
+    while (remainder >= destH) {
+      remainder -= destH;
+      ++sy;
     }
   }
 }

@@ -1,0 +1,145 @@
+// The whole machine at full speed through the headless backend: the
+// emulation thread runs a board program that keeps the CPU busy and scrolls
+// all three reels (workload/machine-workload.asm), with the frame loop's
+// slices, sound steps, input step, NMI, composition and flip, against the
+// virtual display (sound played but not recorded).
+//
+// One iteration is one run from start-up to shutdown; its time is that of
+// frames 1..N only (the start-up's 128 measuring flips and the stop path
+// are left out). Reported: frames a second, and the emulated time per host
+// time ("x_realtime"; the goal is at least 200 on one core).
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "board/memory.h"
+#include "data/data_file.h"
+#include "data/game_image.h"
+#include "data/nvram.h"
+#include "platform/headless/headless.h"
+#include "platform/system.h"
+#include "runtime/emulation.h"
+#include "runtime/input.h"
+#include "runtime/sound_output.h"
+#include "tools/game_image_builder.h"
+#include "video/display.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t FramesPerRun = 3000;  // 50 s of emulated time at 60 Hz
+
+uint32_t StopAfter = 0;
+Clock::time_point FirstFrame, LastFrame;
+
+void OnFrame(uint32_t frame) {
+  if (frame == 1) FirstFrame = Clock::now();
+  if (frame == StopAfter) {
+    LastFrame = Clock::now();
+    RunFlag.store(0);
+  }
+}
+
+// The game image in a folder of its own: the program, tiles with holes
+// (index 0 in every other column) so the reels show, and striped reels.
+bool PrepareGameImage(const fs::path& dir, std::string& error) {
+  std::ifstream file(SELVARINTH_MACHINE_WORKLOAD, std::ios::binary);
+  const std::vector<uint8_t> rom{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (rom.empty()) {
+    error = "cannot read " SELVARINTH_MACHINE_WORKLOAD;
+    return false;
+  }
+  std::vector<uint8_t> tiles(TileGraphicsSize), reels(ReelGraphicsSize);
+  for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = i % 2 ? 0 : static_cast<uint8_t>(1 + i / 64 % 200);
+  for (size_t i = 0; i < reels.size(); ++i) reels[i] = static_cast<uint8_t>(1 + (i / 8 + i / 256) % 240);
+  std::vector<uint8_t> image;
+  if (!BuildGameImage(rom, reels, tiles, image, error)) return false;
+  fs::create_directories(dir);
+  std::ofstream out(dir / GameImageName, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  return static_cast<bool>(out);
+}
+
+// Start-up as the headless runner does it; false with the failing step.
+bool StartUp(const fs::path& dir, int controlMode, std::string& error) {
+  HeadlessConfig config;
+  config.RecordSound = false;
+  HeadlessReset(config);
+  HeadlessSetFrameHook(OnFrame);
+  ControlMode = controlMode;
+  FindExeDir();
+  const std::string folder = dir.string() + "/";
+  std::strncpy(ExeDir, folder.c_str(), sizeof ExeDir - 1);
+  if (!CreateInput()) error = "CreateInput";
+  else if (!CreateSound()) error = "CreateSound";
+  else if (!LoadGameImage()) error = "LoadGameImage";
+  else if (!SetUpDisplay()) error = "SetUpDisplay";
+  if (!error.empty()) return false;
+  MachineReset();
+  RunFlag.store(1);
+  return true;
+}
+
+void ShutDown() {
+  ShutDownDisplay();
+  ReleaseSound();
+  ReleaseInput();
+}
+
+void BM_MachineFullSpeed(benchmark::State& state) {
+  const int controlMode = static_cast<int>(state.range(0));
+  const fs::path dir = fs::temp_directory_path() / ("selvarinth_bench_machine_" + std::to_string(getpid()));
+  std::string error;
+  if (!PrepareGameImage(dir, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double frameSeconds = 0;
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    StopAfter = FramesPerRun;
+    if (!StartUp(dir, controlMode, error) || !SystemStartThread(EmulationThread)) {
+      ShutDown();
+      state.SkipWithError(("start-up failed at " + (error.empty() ? "the thread" : error)).c_str());
+      break;
+    }
+    HeadlessJoinThreads();
+    ShutDown();
+    const double seconds = std::chrono::duration<double>(LastFrame - FirstFrame).count();
+    state.SetIterationTime(seconds);
+    frameSeconds += seconds;
+    frames += FramesPerRun - 1;  // frames 2..N lie between the two time points
+  }
+  const uint16_t passes = static_cast<uint16_t>(Memory[0x8004] | Memory[0x8005] << 8);
+  if (!HeadlessWarnings().empty()) state.SkipWithError(HeadlessWarnings().front().c_str());
+  else if (passes == 0) state.SkipWithError("the board program did not run");
+  fs::remove_all(dir);
+  if (frameSeconds <= 0) return;
+  const double fps = static_cast<double>(frames) / frameSeconds;
+  state.counters["frames_per_s"] = fps;
+  state.counters["x_realtime"] = fps * FramePeriodMs / 1000.0;
+  state.counters["frame_us"] = 1e6 / fps;
+}
+BENCHMARK(BM_MachineFullSpeed)
+    ->ArgName("mouse")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
