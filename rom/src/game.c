@@ -130,6 +130,7 @@ static const uint8_t reel_column[3] = {14, 22, 30};  /* first screen column of e
 /* Position in lines along the 256-line strip: the symbol on the pay line
  * is strips[r][pos >> 5] when pos is a multiple of 32. Spinning moves the
  * symbols down the window, so pos falls. */
+static const uint8_t reel_top_speed[3] = {8, 7, 9};
 static uint8_t reel_pos[3];
 static uint8_t reel_state[3];
 static uint8_t reel_speed[3];
@@ -191,7 +192,9 @@ static uint8_t reel_step(uint8_t r) {
   uint8_t step, dist;
   switch (reel_state[r]) {
     case REEL_SPINNING:
-      if (reel_speed[r] < 8) ++reel_speed[r];
+      /* Each reel has its own top speed, so stopping all three at once
+       * does not always give the same line-up. */
+      if (reel_speed[r] < reel_top_speed[r]) ++reel_speed[r];
       reel_pos[r] = (uint8_t)(reel_pos[r] - reel_speed[r]);
       break;
     case REEL_STOPPING:
@@ -411,6 +414,7 @@ static uint8_t stop_requests;  /* reels asked to stop before they may */
 static uint8_t auto_stop;
 static uint8_t pressed, held;
 static uint8_t seen_toggle;
+static uint8_t pending;
 static uint8_t status_dirty;
 static uint8_t guess;       /* B_STOPA for BIG, B_STOPC for SMALL */
 static uint8_t drawn;
@@ -768,11 +772,12 @@ void main(void) {
     uint8_t t;
     wait_frame();
     ++frame;
+    /* Edges are taken every frame (two presses between looks would cancel
+     * out in the toggles) and kept until the game next looks at them;
+     * during a fade it does not, so presses then count once it is over. */
     t = btn_toggle;
-    pressed = (uint8_t)(t ^ seen_toggle);
+    pending |= (uint8_t)(t ^ seen_toggle);
     seen_toggle = t;
-    held = btn_held;
-
     sound_update();
     meters_update();
     if (screen == SCREEN_ATTRACT) attract_animate(frame);
@@ -794,6 +799,9 @@ void main(void) {
       palette_level(fade_level);
       continue;
     }
+    pressed = pending;
+    pending = 0;
+    held = btn_held;
     ++timer;
     step_state();
     if (status_dirty) draw_status();
