@@ -41,6 +41,24 @@ void BM_ComposeLayers(benchmark::State& state) {
   ShutDownDisplay();
 }
 
+void BM_TileLayer(benchmark::State& state) {
+  BusyPicture(false, 1);
+  for (auto _ : state) {
+    DrawTileLayer();
+    benchmark::ClobberMemory();
+  }
+  ShutDownDisplay();
+}
+
+void BM_MergeSecondLayer(benchmark::State& state) {
+  BusyPicture(state.range(0) != 0, 1);
+  for (auto _ : state) {
+    MergeSecondLayer();
+    benchmark::ClobberMemory();
+  }
+  ShutDownDisplay();
+}
+
 void BM_ComposeFrame(benchmark::State& state) {
   BusyPicture(state.range(0) != 0, 1);
   for (auto _ : state) {
@@ -55,6 +73,8 @@ void BM_ComposeFrame(benchmark::State& state) {
 
 // Argument: 0 single layout, 1 three reels.
 BENCHMARK(BM_ComposeLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TileLayer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MergeSecondLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "video/compose.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "board/memory.h"
@@ -31,34 +32,37 @@ const uint8_t* LayerRow(uint16_t mapBase, int k, unsigned line) {
   return ReelGraphics + index * 256 + (line & 31) * 8;
 }
 
-// Eight pixels at once: a destination byte of 0 takes the source byte, any
-// other stays.
+// Eight pixels at once, as one packed-byte operation: a destination byte
+// of 0 takes the source byte, any other stays.
+using Pixels8 = uint8_t __attribute__((vector_size(8)));
+
 inline void Merge8(uint8_t* dest, const uint8_t* src) {
-  constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
-  constexpr uint64_t High = 0x8080808080808080ull;
-  uint64_t d, s;
+  Pixels8 d, s;
   std::memcpy(&d, dest, 8);
   std::memcpy(&s, src, 8);
-  // High bit of each byte of `nonZero` is set where the destination byte is not 0.
-  const uint64_t nonZero = ((d & Low7) + Low7) | d;
-  const uint64_t mask = ((~nonZero & High) >> 7) * 0xFF;
+  const Pixels8 mask = reinterpret_cast<Pixels8>(d == 0);  // 0xFF where dest is 0
   d |= s & mask;
   std::memcpy(dest, &d, 8);
 }
 
+// Down each column in runs that stay inside one tile row of the map: the
+// source of a run is contiguous (8 bytes a line), and a new run reads the
+// map cell of the next tile row, after line 255 that of tile row 0. The
+// same bytes as computing every row from the rule.
 void MergeWindow(const LayerWindow& w) {
-  for (int k = 0; k < w.Columns; ++k) {
+  const uint16_t mapBase = w.MapBase;
+  const int columns = w.Columns;
+  const int rows = w.Rows;
+  uint8_t* const top = FrameBuffer + w.Y0 * FrameWidth + w.X0;
+  for (int k = 0; k < columns; ++k) {
     unsigned line = (w.Y0 + LayerLineOffset + Memory[w.ScrollBase + k]) & 0xFF;
-    const uint8_t* src = LayerRow(w.MapBase, k, line);
-    uint8_t* dest = FrameBuffer + w.Y0 * FrameWidth + w.X0 + 8 * k;
-    for (int y = 0; y < w.Rows; ++y, dest += FrameWidth) {
-      Merge8(dest, src);
-      line = (line + 1) & 0xFF;
-      // A new tile row (also on the wrap from 255 to 0) reads its map cell.
-      if ((line & 31) == 0)
-        src = LayerRow(w.MapBase, k, line);
-      else
-        src += 8;
+    uint8_t* dest = top + 8 * k;
+    for (int left = rows; left > 0;) {
+      const int run = std::min(left, static_cast<int>(32 - (line & 31)));
+      const uint8_t* src = LayerRow(mapBase, k, line);
+      for (int i = 0; i < run; ++i, dest += FrameWidth, src += 8) Merge8(dest, src);
+      left -= run;
+      line = (line + static_cast<unsigned>(run)) & 0xFF;
     }
   }
 }
