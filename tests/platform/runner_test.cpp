@@ -187,6 +187,29 @@ TEST_F(HeadlessRunner, MouseModeAndEscapeEndTheRun) {
   EXPECT_TRUE(fs::exists(dir_ / NvramName));
 }
 
+TEST_F(HeadlessRunner, SameInputsGiveTheSameFramesSamplesAndMemory) {
+  WriteGameImage();
+  std::ofstream(dir_ / "script.txt") << "3 down NUMPAD5\n9 up NUMPAD5\n12 down F8\n30 up F8\n";
+  // Two runs from the same start (each in a folder of its own, since a run
+  // saves the NVRAM it started from).
+  std::vector<std::vector<uint8_t>> outputs[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::string sub = "run" + std::to_string(run);
+    fs::create_directories(dir_ / sub);
+    fs::copy_file(dir_ / GameImageName, dir_ / sub / GameImageName);
+    const RunResult r = Run("--dir " + Path(sub) + " --frames 45 --input " + Path("script.txt") + " --png 40:" +
+                            Path(sub + "/f.png") + " --wav " + Path(sub + "/s.wav") + " --dump-memory " +
+                            Path(sub + "/m.bin"));
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    for (const char* name : {"f.png", "s.wav", "m.bin", NvramName})
+      outputs[run].push_back(ReadBytes(dir_ / sub / name));
+  }
+  for (size_t i = 0; i < outputs[0].size(); ++i) {
+    EXPECT_FALSE(outputs[0][i].empty()) << i;
+    EXPECT_EQ(outputs[0][i], outputs[1][i]) << i;
+  }
+}
+
 TEST_F(HeadlessRunner, StartUpFailureExitsWithItsText) {
   // No game image in the folder.
   const RunResult r = Run("--dir " + Path("") + " --frames 10");
