@@ -44,7 +44,7 @@ void WaitForNextFrame();
 // The display's refresh period in nanoseconds, read once with the window.
 int64_t FrameNanoseconds();
 void SetFrameRate(int hz);  // 0: unknown, taken as 60
-// Forgets the texture and renderer (the window is going away).
+// Forgets the window's surface (the window is going away).
 void ReleaseScreen();
 // Draws `picture` centred over black at twice its size, and presents it
 // (main thread).

@@ -1,6 +1,8 @@
 // The presenter: turns the visible buffer and the palette into a picture
 // in the main window, scaled by the largest whole factor that fits (aspect
-// kept, black around it), and the frame clock that paces every flip.
+// kept, black around it), and the frame clock that paces every flip. The
+// window's surface is written directly; the frame clock, not the driver's
+// vsync, decides when a picture comes.
 
 #include <time.h>
 
@@ -17,16 +19,18 @@
 namespace sdl {
 namespace {
 
-// Main thread only.
-SDL_Renderer* Renderer = nullptr;
-SDL_Texture* Texture = nullptr;
-int TextureWidth = 0, TextureHeight = 0;
-std::vector<uint32_t> Rgb;  // the picture taken, ARGB
-int RgbWidth = 0, RgbHeight = 0;
+// Main thread only. The picture goes straight into the window's own
+// surface, scaled here: no GPU is assumed, and under a software renderer
+// this costs a fraction of a texture upload and a scaled copy.
+std::vector<uint8_t> Taken8;  // the picture taken: palette indices, rows back to back
+PaletteEntry TakenColours[256];
+int TakenWidth = 0, TakenHeight = 0;
+SDL_Rect LastDest{0, 0, 0, 0};
+SDL_Surface* LastSurface = nullptr;
 
 // Between a flipping thread and the main thread.
 std::mutex HandOver;
-std::condition_variable Taken;
+std::condition_variable TakenSignal;
 const ScreenPicture* Pending = nullptr;
 uint64_t Requests = 0, Served = 0;
 
@@ -38,69 +42,83 @@ std::atomic<int64_t> PeriodNs{1'000'000'000 / 60};
 // rate of its pictures after that.
 const uint64_t StartMs = NowMs();
 uint64_t RunPictures = 0, FirstRunPictureMs = 0, LastRunPictureMs = 0;
+
 timespec NextFrame{};
 bool NextFrameSet = false;
 
-void Convert(const ScreenPicture& picture) {
-  RgbWidth = picture.Pixels ? picture.Width : 0;
-  RgbHeight = picture.Pixels ? picture.Height : 0;
-  Rgb.resize(static_cast<size_t>(RgbWidth) * RgbHeight);
-  if (!picture.Pixels) return;
-  uint32_t colours[256];
-  for (int i = 0; i < 256; ++i) {
-    const PaletteEntry& e = picture.Colours[i];
-    colours[i] = 0xFF000000u | uint32_t{e.Red} << 16 | uint32_t{e.Green} << 8 | e.Blue;
-  }
-  for (int y = 0; y < RgbHeight; ++y) {
-    const uint8_t* row = picture.Pixels + static_cast<size_t>(y) * picture.Pitch;
-    uint32_t* out = Rgb.data() + static_cast<size_t>(y) * RgbWidth;
-    for (int x = 0; x < RgbWidth; ++x) out[x] = colours[row[x]];
-  }
+void Take(const ScreenPicture& picture) {
+  TakenWidth = picture.Pixels ? picture.Width : 0;
+  TakenHeight = picture.Pixels ? picture.Height : 0;
+  Taken8.resize(static_cast<size_t>(TakenWidth) * TakenHeight);
+  for (int y = 0; y < TakenHeight; ++y)
+    std::memcpy(Taken8.data() + static_cast<size_t>(y) * TakenWidth,
+                picture.Pixels + static_cast<size_t>(y) * picture.Pitch, static_cast<size_t>(TakenWidth));
+  if (picture.Pixels) std::memcpy(TakenColours, picture.Colours, sizeof TakenColours);
 }
 
-bool EnsureRenderer() {
-  if (Renderer) return true;
+// Where a w x h picture goes in an outW x outH window: the largest whole
+// scale that fits, centred; a window smaller than the picture shrinks it.
+SDL_Rect Placement(int w, int h, int outW, int outH, int maxScale) {
+  SDL_Rect dest{0, 0, 0, 0};
+  const int scale = std::min({outW / w, outH / h, maxScale});
+  if (scale >= 1) {
+    dest.w = w * scale;
+    dest.h = h * scale;
+  } else {
+    const double f = std::min(double(outW) / w, double(outH) / h);
+    dest.w = std::max(1, int(w * f));
+    dest.h = std::max(1, int(h * f));
+  }
+  dest.x = (outW - dest.w) / 2;
+  dest.y = (outH - dest.h) / 2;
+  return dest;
+}
+
+// Shows what was taken, at most `maxScale` times its size.
+void Show(int maxScale = 1 << 16) {
   SDL_Window* window = MainWindow();
-  if (!window) return false;
-  // Vsync only smooths the presentation; the frame clock below paces the loop.
-  Renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!Renderer) Renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  return Renderer != nullptr;
-}
-
-// Shows what Rgb holds.
-void Show() {
-  if (!EnsureRenderer()) return;
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  if (RgbWidth > 0 && RgbHeight > 0) {
-    if (!Texture || TextureWidth != RgbWidth || TextureHeight != RgbHeight) {
-      if (Texture) SDL_DestroyTexture(Texture);
-      Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  RgbWidth, RgbHeight);
-      TextureWidth = Texture ? RgbWidth : 0;
-      TextureHeight = Texture ? RgbHeight : 0;
-    }
-    if (Texture) {
-      SDL_UpdateTexture(Texture, nullptr, Rgb.data(), RgbWidth * 4);
-      int outW = 0, outH = 0;
-      SDL_GetRendererOutputSize(Renderer, &outW, &outH);
-      SDL_Rect dest;
-      const int scale = std::min(outW / RgbWidth, outH / RgbHeight);
-      if (scale >= 1) {
-        dest.w = RgbWidth * scale;
-        dest.h = RgbHeight * scale;
-      } else {  // a screen smaller than the mode: shrink, aspect kept
-        const double f = std::min(double(outW) / RgbWidth, double(outH) / RgbHeight);
-        dest.w = std::max(1, int(RgbWidth * f));
-        dest.h = std::max(1, int(RgbHeight * f));
+  if (!window) return;
+  SDL_Surface* out = SDL_GetWindowSurface(window);
+  if (!out || out->format->BytesPerPixel != 4) return;
+  if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
+  SDL_Rect dest{0, 0, 0, 0};
+  if (TakenWidth > 0 && TakenHeight > 0) dest = Placement(TakenWidth, TakenHeight, out->w, out->h, maxScale);
+  bool whole = false;
+  if (out != LastSurface || dest.x != LastDest.x || dest.y != LastDest.y || dest.w != LastDest.w ||
+      dest.h != LastDest.h) {
+    // The borders change: black everywhere first.
+    SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+    LastSurface = out;
+    LastDest = dest;
+    whole = true;
+  }
+  if (dest.w > 0) {
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)
+      colours[i] = SDL_MapRGB(out->format, TakenColours[i].Red, TakenColours[i].Green, TakenColours[i].Blue);
+    auto* base = static_cast<uint8_t*>(out->pixels);
+    std::vector<int> columns(static_cast<size_t>(dest.w));
+    for (int x = 0; x < dest.w; ++x) columns[static_cast<size_t>(x)] = int(int64_t{x} * TakenWidth / dest.w);
+    int previousRow = -1;
+    uint32_t* previous = nullptr;
+    for (int y = 0; y < dest.h; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(dest.y + y) * out->pitch) + dest.x;
+      const int sy = int(int64_t{y} * TakenHeight / dest.h);
+      if (sy == previousRow) {  // a repeated row: copy the one just made
+        std::memcpy(row, previous, static_cast<size_t>(dest.w) * 4);
+      } else {
+        const uint8_t* src = Taken8.data() + static_cast<size_t>(sy) * TakenWidth;
+        for (int x = 0; x < dest.w; ++x) row[x] = colours[src[columns[static_cast<size_t>(x)]]];
       }
-      dest.x = (outW - dest.w) / 2;
-      dest.y = (outH - dest.h) / 2;
-      SDL_RenderCopy(Renderer, Texture, nullptr, &dest);
+      previousRow = sy;
+      previous = row;
     }
   }
-  SDL_RenderPresent(Renderer);
+  if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+  if (whole || dest.w == 0)
+    SDL_UpdateWindowSurface(window);
+  else
+    SDL_UpdateWindowSurfaceRects(window, &dest, 1);
 }
 
 int64_t ToNs(const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
@@ -115,20 +133,20 @@ void ServicePresent() {
   {
     std::lock_guard<std::mutex> lock(HandOver);
     if (Pending) {
-      Convert(*Pending);
+      Take(*Pending);
       Pending = nullptr;
       Served = Requests;
       took = true;
     }
   }
   if (!took) return;
-  Taken.notify_all();
+  TakenSignal.notify_all();
   Show();
 }
 
 void Present(const ScreenPicture& picture) {
   if (OnMainThread()) {
-    Convert(picture);
+    Take(picture);
     Show();
     PumpEvents(0);
     return;
@@ -142,7 +160,7 @@ void Present(const ScreenPicture& picture) {
   lock.unlock();
   WakeMainThread();
   lock.lock();
-  Taken.wait(lock, [&] { return Served >= mine; });
+  TakenSignal.wait(lock, [&] { return Served >= mine; });
 }
 
 void WaitForNextFrame() {
@@ -170,37 +188,20 @@ void ReleaseScreen() {
                  static_cast<unsigned long long>(FirstRunPictureMs - StartMs),
                  static_cast<unsigned long long>(RunPictures), seconds, double(RunPictures - 1) / seconds);
   }
-  if (Texture) SDL_DestroyTexture(Texture);
-  Texture = nullptr;
-  TextureWidth = TextureHeight = 0;
-  if (Renderer) SDL_DestroyRenderer(Renderer);
-  Renderer = nullptr;
+  LastSurface = nullptr;
+  LastDest = SDL_Rect{0, 0, 0, 0};
 }
 
 void PresentBlack() {
-  RgbWidth = RgbHeight = 0;
+  TakenWidth = TakenHeight = 0;
   Show();
 }
 
 void PresentBox(const ScreenPicture& picture) {
-  if (!EnsureRenderer()) return;
-  Convert(picture);
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  SDL_Texture* box = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                       RgbWidth, RgbHeight);
-  if (box) {
-    SDL_UpdateTexture(box, nullptr, Rgb.data(), RgbWidth * 4);
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(Renderer, &outW, &outH);
-    const int scale = outW >= 4 * RgbWidth && outH >= 4 * RgbHeight ? 2 : 1;
-    const SDL_Rect dest{(outW - RgbWidth * scale) / 2, (outH - RgbHeight * scale) / 2,
-                        RgbWidth * scale, RgbHeight * scale};
-    SDL_RenderCopy(Renderer, box, nullptr, &dest);
-    SDL_DestroyTexture(box);
-  }
-  SDL_RenderPresent(Renderer);
-  RgbWidth = RgbHeight = 0;
+  Take(picture);
+  // Dialog units at two pixels each, where the screen has room for it.
+  Show(2);
+  TakenWidth = TakenHeight = 0;
 }
 
 }  // namespace sdl

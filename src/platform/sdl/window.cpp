@@ -27,6 +27,9 @@ bool InitVideo() {
   // A box of ours or another program taking the focus must not shrink the
   // game to an icon; what a focus loss means is the shell's business.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The window's surface is the X server's shared memory, not a texture of
+  // a renderer that may be a software GL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     ShowWarning("Can Not Open The Display: %s", SDL_GetError());
     return false;
