@@ -142,12 +142,13 @@ static uint8_t reel_target[3];
  * of its map; the pay line symbol's top row is screen row 92. */
 static void reel_scroll(uint8_t r) {
   const uint8_t s = (uint8_t)(reel_pos[r] - 108);
-  const uint8_t c0 = reel_column[r];
+  volatile uint8_t* p = SCROLL1 + reel_column[r];
   uint8_t c;
-  for (c = c0; c < c0 + SYMBOL_COLUMNS; ++c) {
-    SCROLL1[c] = s;
-    SCROLL2[c] = s;
-    SCROLL3[c] = s;
+  /* The three scroll groups lie 0x200 apart. */
+  for (c = SYMBOL_COLUMNS; c; --c, ++p) {
+    p[0] = s;
+    p[0x200] = s;
+    p[0x400] = s;
   }
 }
 
@@ -367,21 +368,24 @@ static const char marquee[] =
 static uint8_t marquee_at;
 static uint8_t wave_phase;
 
+#define MARQUEE_LENGTH ((uint8_t)(sizeof marquee - 1))
+
 static void attract_animate(uint8_t frame) {
-  uint8_t c, i, at;
-  wave_phase = (uint8_t)(wave_phase + 1);
-  for (c = 0; c < 64; ++c)
-    SCROLL0[c] = (uint8_t)wave[(uint8_t)(wave_phase + c * 3) & 63];
+  uint8_t c, at;
+  volatile uint8_t* p = SCROLL0;
+  at = ++wave_phase;
+  for (c = 64; c; --c, at += 3) *p++ = (uint8_t)wave[at & 63];
   if ((frame & 7) == 0) {
-    volatile uint8_t* p = TILE_CODES + 22 * 64;
-    if (++marquee_at >= sizeof marquee - 1) marquee_at = 0;
+    p = TILE_CODES + 22 * 64;
+    if (++marquee_at >= MARQUEE_LENGTH) marquee_at = 0;
     at = marquee_at;
-    for (i = 0; i < 64; ++i) {
-      p[i] = (uint8_t)marquee[at];
-      if (++at >= sizeof marquee - 1) at = 0;
+    for (c = 64; c; --c) {
+      *p++ = (uint8_t)marquee[at];
+      if (++at >= MARQUEE_LENGTH) at = 0;
     }
   }
-  text(17, 26, TB_FLOAT, (frame & 32) ? "PRESS START" : "           ");
+  if ((frame & 31) == 0)
+    text(17, 24, TB_FLOAT, !(frame & 32) ? "                " : books.credits ? "  PRESS START   " : " KEY IN TO PLAY ");
 }
 
 /* ------------------------------------------------------------ game state */

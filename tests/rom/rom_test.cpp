@@ -116,7 +116,7 @@ TEST_F(RomTest, AttractScreenWavesItsBannerInTheSingleLayout) {
   // Faded in: the palette is lit, and the text on it blinks.
   EXPECT_GT(PaletteRamA.Data[3 * 5], 200) << "white at full brightness";
   bool shown = false, hidden = false;
-  for (int i = 0; i < 80; ++i, m.Frame()) (m.ScreenShows("PRESS START") ? shown : hidden) = true;
+  for (int i = 0; i < 80; ++i, m.Frame()) (m.ScreenShows("KEY IN TO PLAY") ? shown : hidden) = true;
   EXPECT_TRUE(shown && hidden);
 }
 
