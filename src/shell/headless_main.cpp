@@ -5,7 +5,7 @@
 // Start-up, in this order (a short stand-in for the shell's StartUp):
 // HeadlessReset; ExeDir (or --dir); CreateInput; CreateSound; LoadGameImage;
 // SetUpDisplay; MachineReset; RunFlag = 1; the emulation thread. The run
-// ends as the design's runs do: the thread fades out, clears the display
+// ends as every run of the program does: the thread fades out, clears the display
 // and posts the exit; then the shutdown here releases display, sound and
 // input and saves the NVRAM if it was loaded. A failing start-up step has
 // already shown its message; the same shutdown follows and the exit status

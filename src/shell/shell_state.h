@@ -1,5 +1,5 @@
 #pragma once
-// Shell state set at start-up from the system language (Part 6.1): the
+// Shell state set at start-up from the system language: the
 // language of the texts and the set of button pictures of the strip.
 //
 //   language 1028 (Chinese, Taiwan): UseChinese 1, ButtonImageSet 0
