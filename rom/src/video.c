@@ -57,10 +57,8 @@ void palette_init(void) {
   PalBIndex = 0;
   palette_b_ok = 1;
   p = master_palette;
-  for (i = 0; i < PAL_COUNT * 3; ++i) {
-    const uint8_t back = PalBData;
-    if (back != *p++) palette_b_ok = 0;
-  }
+  for (i = PAL_COUNT * 3; i; --i)
+    if ((uint8_t)(PalBData ^ *p++)) palette_b_ok = 0;
   if (!palette_b_ok) {
     /* Without a working copy the fades would show garbage: fall back to
      * full brightness straight from ROM. */
