@@ -54,6 +54,9 @@ __sfr __at 0x70 PortControl;
 void wait_frame(void);
 uint8_t draw_number(void);
 
+/* fast.s */
+void scroll_wave(uint8_t phase);
+
 /* Shared with the NMI: single bytes only. */
 extern volatile uint8_t frame_flag;
 extern volatile uint8_t btn_held;

@@ -357,7 +357,8 @@ static void draw_attract_screen(void) {
 }
 
 /* A sine of amplitude 12 lines, 64 steps per turn. */
-static const int8_t wave[64] = {0,   1,   2,   4,   5,   6,   7,   8,   8,   9,   10,  11,  11,  12,  12,  12,
+/* Read by scroll_wave in fast.s. */
+const int8_t wave[64] = {0,   1,   2,   4,   5,   6,   7,   8,   8,   9,   10,  11,  11,  12,  12,  12,
                                 12,  12,  12,  12,  11,  11,  10,  9,   8,   8,   7,   6,   5,   4,   2,   1,
                                 0,   -1,  -2,  -4,  -5,  -6,  -7,  -8,  -8,  -9,  -10, -11, -11, -12, -12, -12,
                                 -12, -12, -12, -12, -11, -11, -10, -9,  -8,  -8,  -7,  -6,  -5,  -4,  -2,  -1};
@@ -372,9 +373,8 @@ static uint8_t wave_phase;
 
 static void attract_animate(uint8_t frame) {
   uint8_t c, at;
-  volatile uint8_t* p = SCROLL0;
-  at = ++wave_phase;
-  for (c = 64; c; --c, at += 3) *p++ = (uint8_t)wave[at & 63];
+  volatile uint8_t* p;
+  scroll_wave(++wave_phase);
   if ((frame & 7) == 0) {
     p = TILE_CODES + 22 * 64;
     if (++marquee_at >= MARQUEE_LENGTH) marquee_at = 0;
