@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the program and starts it on the demo game image.
+# Installs what the build needs, builds the program and the demo game image,
+# and starts the game full screen. Options go to the program: -k keyboard,
+# -m mouse, -c (or none) asks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build/release -j "$(nproc)"
-echo "The board core is built; the frame loop and the headless runner that play a game image are not there yet." >&2
+cmake --build build/release -j "$(nproc)" --target selvarinth_program game_image
+exec build/release/bin/selvarinth "$@"

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The program a player starts, end to end, under a virtual X server with a
+# window manager: keys held through xdotool, screenshots compared, sound
+# written by SDL's disk driver, the NVRAM file across two starts, a second
+# copy, and a focus change.
+#
+# play_test.sh PROGRAM GAME_IMAGE
+# Exit 0 on success, 77 (skipped) where no virtual X server can start.
+set -uo pipefail
+
+program=$1
+image=$2
+work=$(mktemp -d /tmp/selvarinth-play-XXXXXX)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  [ -n "${KEEP_PLAY_TEST:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do echo "--- $f" >&2; cat "$f" >&2; done; exit 1; }
+
+for tool in Xvfb xdotool openbox import compare convert; do
+  command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
+done
+
+# A display number of Xvfb's own choosing.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+exec 3>&-
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+if [ ! -s "$work/display" ]; then
+  echo "SKIPPED: Xvfb could not start:"; cat "$work/xvfb.log"; exit 77
+fi
+export DISPLAY=":$(head -1 "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+# The program and its game image in a folder of their own, where the NVRAM
+# file lands.
+mkdir -p "$work/game" "$work/runtime"
+cp "$program" "$work/game/selvarinth"
+cp "$image" "$work/game/SLVR52_F.EXP"
+export XDG_RUNTIME_DIR=$work/runtime SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk LANG=C.UTF-8
+nvram=$work/game/SLVR52_F.DAT
+
+# start NAME [OPTIONS]: starts a copy; its pid in $started.
+start() {
+  local name=$1; shift
+  SDL_DISKAUDIOFILE="$work/$name.raw" "$work/game/selvarinth" "$@" >"$work/$name.log" 2>&1 &
+  started=$!
+  pids+=($started)
+}
+# ends_with_zero PID SECONDS: waits for the copy to end; true if it did with 0.
+ends_with_zero() {
+  for _ in $(seq $(( $2 * 10 ))); do
+    kill -0 "$1" 2>/dev/null || { wait "$1"; return $?; }
+    sleep 0.1
+  done
+  return 124
+}
+hold() { xdotool keydown "$1"; sleep "${2:-0.15}"; xdotool keyup "$1"; sleep 0.1; }
+shot() { import -window root "$work/$1.png"; }
+# The id of the client window titled exactly NAME, if there is one.
+window_named() { xwininfo -root -tree | awk -v n="\"$1\":" '$2 == n { print $1; exit }'; }
+# differs A B [GEOMETRY]: the two screenshots differ (within the region).
+differs() {
+  local crop=${3:-1280x1024+0+0}
+  convert "$work/$1.png" -crop "$crop" +repage "$work/a.png"
+  convert "$work/$2.png" -crop "$crop" +repage "$work/b.png"
+  local n
+  n=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
+  [ "${n%%.*}" -gt 0 ] 2>/dev/null
+}
+# The picture at twice its size: 640 x 480 at (0, 32) of the screen.
+viewport=1024x768+128+212      # the game's viewport inside the frame picture
+credit_area=200x90+220+300     # where the game screen shows the credits
+reels=420x440+340+300          # the three reels
+menu_bar=1280x60+0+70          # the frame picture's menu bar
+
+# --- first run: credit, a game, sound, a second copy, Escape ---------------
+start first -k
+first_pid=$started
+sleep 5
+shot attract1
+mean=$(convert "$work/attract1.png" -crop "$menu_bar" -format '%[fx:mean]' info:)
+awk -v m="$mean" 'BEGIN { exit !(m > 0.3) }' || fail "no frame picture on the screen (menu bar mean $mean)"
+
+xdotool keydown F8; sleep 0.2; xdotool keydown F9; sleep 0.3; xdotool keyup F9; xdotool keyup F8
+sleep 0.7
+shot credited
+differs attract1 credited "$viewport" || fail "Key In (F8 + F9) changed nothing on the screen"
+hold KP_Enter
+sleep 0.3
+shot spin1
+sleep 0.3
+shot spin2
+differs spin1 spin2 "$reels" || fail "the reels did not move after START"
+differs credited spin2 "$credit_area" || fail "the credit shown did not change with a game"
+for key in KP_End KP_Down KP_Next; do hold "$key"; sleep 0.4; done
+
+hold Escape 0.5
+ends_with_zero "$first_pid" 10 || fail "Escape did not end the program with exit code 0"
+[ "$(stat -c %s "$nvram" 2>/dev/null)" = 2048 ] || fail "no 2048-byte NVRAM file after Escape"
+[ "$(tr -d '\000' <"$work/first.raw" | wc -c)" -gt 1000 ] || fail "the sound written is silent"
+[ "$(stat -c %s "$work/first.raw")" -gt 441000 ] || fail "less than 5 s of sound was written"
+cp "$nvram" "$work/nvram1"
+
+# --- second run: the credits come back; a focus change ends it ------------
+start again -k
+again=$started
+sleep 5
+shot attract2
+differs attract1 attract2 "$viewport" || fail "the second start shows what a blank NVRAM shows"
+before=$(stat -c %Y.%i "$nvram")
+xmessage -name other -title other "another program" >"$work/xmessage.log" 2>&1 &
+pids+=($!)
+sleep 1
+other=$(window_named other)
+[ -n "$other" ] || fail "the other program's window did not appear"
+xdotool windowactivate "$other" 2>/dev/null || xdotool windowfocus "$other"
+ends_with_zero "$again" 10 || fail "a focus change did not end the program with exit code 0"
+[ "$(stat -c %Y.%i "$nvram")" != "$before" ] || fail "the NVRAM file was not written after the focus change"
+
+# --- a second copy finds the first, says so in a box, and ends -------------
+start third -k
+third=$started
+sleep 4
+start second -k
+second=$started
+box=
+for _ in $(seq 50); do box=$(window_named WARNING); [ -n "$box" ] && break; sleep 0.1; done
+[ -n "$box" ] || fail "the second copy showed no box"
+grep -q '"SELVARINTH - Test Version" is running' "$work/second.log" || fail "the second copy's message"
+xdotool windowactivate "$box" 2>/dev/null; sleep 0.3; xdotool key --window "$box" Return
+ends_with_zero "$second" 10 || fail "the second copy did not end with 0"
+# The box of another program took the focus from the first copy, which
+# ends as on any focus change; if it still runs, Escape ends it.
+kill -0 "$third" 2>/dev/null && hold Escape 0.5
+ends_with_zero "$third" 10 || fail "the first copy did not end with 0"
+echo "PASS"
