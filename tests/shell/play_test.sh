@@ -46,6 +46,10 @@ cp "$program" "$work/game/selvarinth"
 cp "$image" "$work/game/SLVR52_F.EXP"
 export XDG_RUNTIME_DIR=$work/runtime SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk LANG=C.UTF-8
 nvram=$work/game/SLVR52_F.DAT
+# In a sanitized build: the session bus library keeps a buffer when there
+# is no session bus to connect to, as here; that is not the program's.
+echo "leak:libdbus-1.so" >"$work/lsan.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 
 # start NAME [OPTIONS]: starts a copy; its pid in $started.
 start() {

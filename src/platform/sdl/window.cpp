@@ -30,6 +30,8 @@ bool InitVideo() {
   // The window's surface is the X server's shared memory, not a texture of
   // a renderer that may be a software GL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SDL_Quit closes the session bus connection too, not only SDL's use of it.
+  SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     ShowWarning("Can Not Open The Display: %s", SDL_GetError());
     return false;
@@ -75,6 +77,10 @@ bool WindowDestroyMain() {
   Window = nullptr;
   Dispatch({WindowMessage::Destroy});
   SetProcedure(nullptr);
+  // Nothing shows on the screen any more: SDL lets go of the display and
+  // its connections to the desktop's services.
+  SDL_Quit();
+  VideoStarted = false;
   return true;
 }
 
