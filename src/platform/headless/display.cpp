@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/headless/internal.h"
+#include "platform/pixel_copy.h"
 
 using namespace headless;
 
@@ -72,6 +73,8 @@ uint8_t* PixelsOf(Surface* s) {
   }
 }
 
+PixelView ViewOf(Surface* s) { return {PixelsOf(s), s->Width, s->Height, s->Pitch}; }
+
 bool Owned(DisplayObject* d) {
   return std::any_of(Displays.begin(), Displays.end(), [&](const auto& p) { return p.get() == d; });
 }
@@ -82,19 +85,7 @@ void ForgetSurface(DisplayObject* d, Surface* s) {
   std::erase_if(d->Surfaces, [&](const auto& p) { return p.get() == s; });
 }
 
-// Clips [left, right) x [top, bottom) to the surface; false when nothing is left.
-bool ClipToSurface(const Surface* s, Rect& r) {
-  r.Left = std::max(r.Left, 0);
-  r.Top = std::max(r.Top, 0);
-  r.Right = std::min(r.Right, s->Width);
-  r.Bottom = std::min(r.Bottom, s->Height);
-  return r.Left < r.Right && r.Top < r.Bottom;
-}
 
-bool InsideSurface(const Surface* s, const Rect& r) {
-  return r.Left >= 0 && r.Top >= 0 && r.Right <= s->Width && r.Bottom <= s->Height &&
-         r.Left < r.Right && r.Top < r.Bottom;
-}
 
 }  // namespace
 
@@ -249,87 +240,19 @@ void SurfaceRelease(Surface* surface) {
 
 void SurfaceFill(Surface* destination, const Rect* rect, uint8_t index) {
   CountCall(Op::SurfaceFill);
-  if (!destination) return;
-  Rect r = rect ? *rect : Rect{0, 0, destination->Width, destination->Height};
-  if (!ClipToSurface(destination, r)) return;
-  uint8_t* pixels = PixelsOf(destination);
-  for (int y = r.Top; y < r.Bottom; ++y)
-    std::memset(pixels + static_cast<size_t>(y) * destination->Pitch + r.Left, index,
-                static_cast<size_t>(r.Right - r.Left));
+  if (destination) FillPixels(ViewOf(destination), rect, index);
 }
 
 void SurfaceStretch(Surface* destination, const Rect& destRect, Surface* source,
                     const Rect& sourceRect) {
   CountCall(Op::SurfaceStretch);
-  if (!destination || !source || !InsideSurface(source, sourceRect)) return;
-  const int destW = destRect.Right - destRect.Left, destH = destRect.Bottom - destRect.Top;
-  if (destW <= 0 || destH <= 0) return;
-  const int srcW = sourceRect.Right - sourceRect.Left, srcH = sourceRect.Bottom - sourceRect.Top;
-  Rect clip = destRect;
-  if (!ClipToSurface(destination, clip)) return;
-  uint8_t* dst = PixelsOf(destination);
-  const uint8_t* src = PixelsOf(source);
-  const int width = clip.Right - clip.Left;
-  // The source column of each destination column (the mapping of the
-  // whole destination rectangle, so clipping does not shift it); at the
-  // same width it is the identity and whole rows are copied.
-  const bool sameWidth = srcW == destW;
-  static thread_local std::vector<int> columns;
-  if (!sameWidth) {
-    columns.resize(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) {
-      const int dx = clip.Left + x - destRect.Left;
-      columns[static_cast<size_t>(x)] =
-          sourceRect.Left + static_cast<int>(static_cast<int64_t>(dx) * srcW / destW);
-    }
-  }
-  const int firstColumn = sourceRect.Left + (clip.Left - destRect.Left);
-  // Source row sy = top + (y - destTop) * srcH / destH, stepped row by row
-  // as quotient and remainder.
-  const int64_t start = static_cast<int64_t>(clip.Top - destRect.Top) * srcH;
-  int sy = sourceRect.Top + static_cast<int>(start / destH);
-  int64_t remainder = start % destH;
-  for (int y = clip.Top; y < clip.Bottom; ++y) {
-    const uint8_t* srcRow = src + static_cast<size_t>(sy) * source->Pitch;
-    uint8_t* dstRow = dst + static_cast<size_t>(y) * destination->Pitch + clip.Left;
-    if (sameWidth) {
-      std::memmove(dstRow, srcRow + firstColumn, static_cast<size_t>(width));
-    } else {
-      for (int x = 0; x < width; ++x) dstRow[x] = srcRow[columns[static_cast<size_t>(x)]];
-    }
-    remainder += srcH;
-    while (remainder >= destH) {
-      remainder -= destH;
-      ++sy;
-    }
-  }
+  if (destination && source) StretchPixels(ViewOf(destination), destRect, ViewOf(source), sourceRect);
 }
 
 void SurfaceCopyKeyed(Surface* destination, int x, int y, Surface* source, const Rect* sourceRect) {
   CountCall(Op::SurfaceCopyKeyed);
-  if (!destination || !source) return;
-  Rect s = sourceRect ? *sourceRect : Rect{0, 0, source->Width, source->Height};
-  if (!InsideSurface(source, s)) return;
-  // Clip the destination rectangle and move the source rectangle with it.
-  int left = x, top = y, right = x + (s.Right - s.Left), bottom = y + (s.Bottom - s.Top);
-  if (left < 0) { s.Left -= left; left = 0; }
-  if (top < 0) { s.Top -= top; top = 0; }
-  right = std::min(right, destination->Width);
-  bottom = std::min(bottom, destination->Height);
-  if (left >= right || top >= bottom) return;
-  const int width = right - left;
-  uint8_t* dst = PixelsOf(destination);
-  const uint8_t* src = PixelsOf(source);
-  for (int row = 0; row < bottom - top; ++row) {
-    const uint8_t* srcRow = src + static_cast<size_t>(s.Top + row) * source->Pitch + s.Left;
-    uint8_t* dstRow = dst + static_cast<size_t>(top + row) * destination->Pitch + left;
-    if (source->ColourKeyZero) {
-      for (int col = 0; col < width; ++col)
-        if (srcRow[col] != 0) dstRow[col] = srcRow[col];
-    } else {
-      std::memmove(dstRow, srcRow, static_cast<size_t>(width));
-    }
-  }
+  if (destination && source)
+    CopyPixels(ViewOf(destination), x, y, ViewOf(source), sourceRect, source->ColourKeyZero);
 }
 
 void SurfaceFlip(Surface* primary) {

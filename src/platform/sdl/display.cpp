@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/pixel_copy.h"
 #include "platform/sdl/host.h"
 
 struct Palette {
@@ -58,18 +59,9 @@ uint8_t* PixelsOf(Surface* s) {
   }
 }
 
-bool ClipTo(const Surface* s, Rect& r) {
-  r.Left = std::max(r.Left, 0);
-  r.Top = std::max(r.Top, 0);
-  r.Right = std::min(r.Right, s->Width);
-  r.Bottom = std::min(r.Bottom, s->Height);
-  return r.Left < r.Right && r.Top < r.Bottom;
-}
+PixelView ViewOf(Surface* s) { return {PixelsOf(s), s->Width, s->Height, s->Pitch}; }
 
-bool Inside(const Surface* s, const Rect& r) {
-  return r.Left >= 0 && r.Top >= 0 && r.Right <= s->Width && r.Bottom <= s->Height &&
-         r.Left < r.Right && r.Top < r.Bottom;
-}
+
 
 // Hands what the primary surface shows now to the presenter.
 void ShowPrimary(Surface* primary) {
@@ -197,73 +189,17 @@ void SurfaceRelease(Surface* surface) {
 }
 
 void SurfaceFill(Surface* destination, const Rect* rect, uint8_t index) {
-  if (!destination) return;
-  Rect r = rect ? *rect : Rect{0, 0, destination->Width, destination->Height};
-  if (!ClipTo(destination, r)) return;
-  uint8_t* pixels = PixelsOf(destination);
-  for (int y = r.Top; y < r.Bottom; ++y)
-    std::memset(pixels + static_cast<size_t>(y) * destination->Pitch + r.Left, index,
-                static_cast<size_t>(r.Right - r.Left));
+  if (destination) FillPixels(ViewOf(destination), rect, index);
 }
 
 void SurfaceStretch(Surface* destination, const Rect& destRect, Surface* source,
                     const Rect& sourceRect) {
-  if (!destination || !source || !Inside(source, sourceRect)) return;
-  const int destW = destRect.Right - destRect.Left, destH = destRect.Bottom - destRect.Top;
-  if (destW <= 0 || destH <= 0) return;
-  const int srcW = sourceRect.Right - sourceRect.Left, srcH = sourceRect.Bottom - sourceRect.Top;
-  Rect clip = destRect;
-  if (!ClipTo(destination, clip)) return;
-  uint8_t* dst = PixelsOf(destination);
-  const uint8_t* src = PixelsOf(source);
-  const int width = clip.Right - clip.Left;
-  // Source column of every destination column, from the unclipped mapping.
-  std::vector<int> columns(static_cast<size_t>(width));
-  for (int x = 0; x < width; ++x)
-    columns[static_cast<size_t>(x)] =
-        sourceRect.Left +
-        static_cast<int>(int64_t{clip.Left + x - destRect.Left} * srcW / destW);
-  for (int y = clip.Top; y < clip.Bottom; ++y) {
-    const int sy = sourceRect.Top + static_cast<int>(int64_t{y - destRect.Top} * srcH / destH);
-    const uint8_t* srcRow = src + static_cast<size_t>(sy) * source->Pitch;
-    uint8_t* dstRow = dst + static_cast<size_t>(y) * destination->Pitch + clip.Left;
-    if (srcW == destW)
-      std::memmove(dstRow, srcRow + columns[0], static_cast<size_t>(width));
-    else
-      for (int x = 0; x < width; ++x) dstRow[x] = srcRow[columns[static_cast<size_t>(x)]];
-  }
+  if (destination && source) StretchPixels(ViewOf(destination), destRect, ViewOf(source), sourceRect);
 }
 
 void SurfaceCopyKeyed(Surface* destination, int x, int y, Surface* source, const Rect* sourceRect) {
-  if (!destination || !source) return;
-  Rect s = sourceRect ? *sourceRect : Rect{0, 0, source->Width, source->Height};
-  if (!Inside(source, s)) return;
-  int left = x, top = y;
-  int right = x + (s.Right - s.Left), bottom = y + (s.Bottom - s.Top);
-  if (left < 0) {
-    s.Left -= left;
-    left = 0;
-  }
-  if (top < 0) {
-    s.Top -= top;
-    top = 0;
-  }
-  right = std::min(right, destination->Width);
-  bottom = std::min(bottom, destination->Height);
-  if (left >= right || top >= bottom) return;
-  const int width = right - left;
-  uint8_t* dst = PixelsOf(destination);
-  const uint8_t* src = PixelsOf(source);
-  for (int row = 0; row < bottom - top; ++row) {
-    const uint8_t* srcRow = src + static_cast<size_t>(s.Top + row) * source->Pitch + s.Left;
-    uint8_t* dstRow = dst + static_cast<size_t>(top + row) * destination->Pitch + left;
-    if (source->ColourKeyZero) {
-      for (int col = 0; col < width; ++col)
-        if (srcRow[col] != 0) dstRow[col] = srcRow[col];
-    } else {
-      std::memmove(dstRow, srcRow, static_cast<size_t>(width));
-    }
-  }
+  if (destination && source)
+    CopyPixels(ViewOf(destination), x, y, ViewOf(source), sourceRect, source->ColourKeyZero);
 }
 
 void SurfaceFlip(Surface* primary) {

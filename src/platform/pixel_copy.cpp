@@ -1,0 +1,107 @@
+#include "platform/pixel_copy.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+uint8_t* Row(const PixelView& view, int y) {
+  return view.Pixels + static_cast<size_t>(y) * static_cast<size_t>(view.Pitch);
+}
+
+}  // namespace
+
+bool ClipRect(const PixelView& view, Rect& rect) {
+  rect.Left = std::max(rect.Left, 0);
+  rect.Top = std::max(rect.Top, 0);
+  rect.Right = std::min(rect.Right, view.Width);
+  rect.Bottom = std::min(rect.Bottom, view.Height);
+  return rect.Left < rect.Right && rect.Top < rect.Bottom;
+}
+
+bool RectInside(const PixelView& view, const Rect& rect) {
+  return rect.Left >= 0 && rect.Top >= 0 && rect.Right <= view.Width &&
+         rect.Bottom <= view.Height && rect.Left < rect.Right && rect.Top < rect.Bottom;
+}
+
+void FillPixels(const PixelView& destination, const Rect* rect, uint8_t index) {
+  Rect r = rect ? *rect : Rect{0, 0, destination.Width, destination.Height};
+  if (!ClipRect(destination, r)) return;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    std::memset(Row(destination, y) + r.Left, index, static_cast<size_t>(r.Right - r.Left));
+}
+
+void StretchPixels(const PixelView& destination, const Rect& destRect, const PixelView& source,
+                   const Rect& sourceRect) {
+  if (!RectInside(source, sourceRect)) return;
+  const int destW = destRect.Right - destRect.Left, destH = destRect.Bottom - destRect.Top;
+  if (destW <= 0 || destH <= 0) return;
+  const int srcW = sourceRect.Right - sourceRect.Left, srcH = sourceRect.Bottom - sourceRect.Top;
+  Rect clip = destRect;
+  if (!ClipRect(destination, clip)) return;
+  const int width = clip.Right - clip.Left;
+  // At the same width the column mapping is the identity and whole rows
+  // are copied; otherwise the source column of each destination column is
+  // worked out once per call (the buffer grows once per thread and stays).
+  const bool sameWidth = srcW == destW;
+  static thread_local std::vector<int> columns;
+  if (!sameWidth) {
+    columns.resize(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x) {
+      const int dx = clip.Left + x - destRect.Left;
+      columns[static_cast<size_t>(x)] =
+          sourceRect.Left + static_cast<int>(static_cast<int64_t>(dx) * srcW / destW);
+    }
+  }
+  const int firstColumn = sourceRect.Left + (clip.Left - destRect.Left);
+  // The source row, stepped row by row as quotient and remainder.
+  const int64_t start = static_cast<int64_t>(clip.Top - destRect.Top) * srcH;
+  int sy = sourceRect.Top + static_cast<int>(start / destH);
+  int64_t remainder = start % destH;
+  for (int y = clip.Top; y < clip.Bottom; ++y) {
+    const uint8_t* srcRow = Row(source, sy);
+    uint8_t* dstRow = Row(destination, y) + clip.Left;
+    if (sameWidth) {
+      std::memmove(dstRow, srcRow + firstColumn, static_cast<size_t>(width));
+    } else {
+      for (int x = 0; x < width; ++x) dstRow[x] = srcRow[columns[static_cast<size_t>(x)]];
+    }
+    remainder += srcH;
+    while (remainder >= destH) {
+      remainder -= destH;
+      ++sy;
+    }
+  }
+}
+
+void CopyPixels(const PixelView& destination, int x, int y, const PixelView& source,
+                const Rect* sourceRect, bool keyZero) {
+  Rect s = sourceRect ? *sourceRect : Rect{0, 0, source.Width, source.Height};
+  if (!RectInside(source, s)) return;
+  // Clip the destination rectangle and move the source rectangle with it.
+  int left = x, top = y;
+  int right = x + (s.Right - s.Left), bottom = y + (s.Bottom - s.Top);
+  if (left < 0) {
+    s.Left -= left;
+    left = 0;
+  }
+  if (top < 0) {
+    s.Top -= top;
+    top = 0;
+  }
+  right = std::min(right, destination.Width);
+  bottom = std::min(bottom, destination.Height);
+  if (left >= right || top >= bottom) return;
+  const int width = right - left;
+  for (int row = 0; row < bottom - top; ++row) {
+    const uint8_t* srcRow = Row(source, s.Top + row) + s.Left;
+    uint8_t* dstRow = Row(destination, top + row) + left;
+    if (keyZero) {
+      for (int col = 0; col < width; ++col)
+        if (srcRow[col] != 0) dstRow[col] = srcRow[col];
+    } else {
+      std::memmove(dstRow, srcRow, static_cast<size_t>(width));
+    }
+  }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The pixel work behind the display layer's fills and copies, for backends
+// whose surfaces are plain 8-bit pixel arrays in memory (the headless and
+// the SDL backend both keep the chain and its surfaces themselves).
+
+#include <cstdint>
+
+#include "platform/display.h"
+
+struct PixelView {
+  uint8_t* Pixels;
+  int Width, Height;  // pixels
+  int Pitch;          // bytes from one row to the next
+};
+
+// Cuts `rect` to the view; false when nothing of it is left.
+bool ClipRect(const PixelView& view, Rect& rect);
+// True when `rect` is non-empty and lies wholly inside the view.
+bool RectInside(const PixelView& view, const Rect& rect);
+
+// Fills `rect` (the whole view when null), clipped, with `index`.
+void FillPixels(const PixelView& destination, const Rect* rect, uint8_t index);
+
+// Nearest-neighbour scaling of `sourceRect` (which must lie inside the
+// source) onto `destRect`, clipped to the destination: destination row y
+// takes source row top + (y - destTop) * srcH / destH, columns likewise; the
+// mapping is that of the whole rectangle, so clipping does not shift it.
+void StretchPixels(const PixelView& destination, const Rect& destRect, const PixelView& source,
+                   const Rect& sourceRect);
+
+// Copies `sourceRect` (the whole source when null; it must lie inside the
+// source) to (x, y), clipped to the destination; with `keyZero` source
+// pixels of index 0 leave the destination unchanged.
+void CopyPixels(const PixelView& destination, int x, int y, const PixelView& source,
+                const Rect* sourceRect, bool keyZero);
