@@ -61,9 +61,9 @@ class HeadlessRunner : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
-  // The game image: the assembled program, tile 0 all colour 1, no reels.
-  void WriteGameImage() {
-    const std::vector<uint8_t> rom = ReadBytes(RUNNER_PROGRAM);
+  // The game image: the assembled program (or `rom`), tile 0 all colour 1, no reels.
+  void WriteGameImage(std::vector<uint8_t> rom = {}) {
+    if (rom.empty()) rom = ReadBytes(RUNNER_PROGRAM);
     ASSERT_FALSE(rom.empty()) << RUNNER_PROGRAM;
     const std::vector<uint8_t> tiles(64, 1);
     std::vector<uint8_t> image;
@@ -185,6 +185,29 @@ TEST_F(HeadlessRunner, MouseModeAndEscapeEndTheRun) {
   EXPECT_EQ(memory[NmiCount], 32);  // frames 1..32 took one each; frame 33 ran the last handler
   EXPECT_TRUE(fs::exists(dir_ / "mouse.png"));
   EXPECT_TRUE(fs::exists(dir_ / NvramName));
+}
+
+// Programs that spend no cycles (HALT does nothing and costs nothing; an
+// invalid opcode is reported and costs nothing) must still let every slice,
+// frame and the run end, and the NVRAM be saved.
+TEST_F(HeadlessRunner, ProgramsThatSpendNoCyclesStillEndTheRun) {
+  struct Row {
+    const char* name;
+    std::vector<uint8_t> pattern;
+    bool reports;
+  };
+  const Row rows[] = {{"HALT", {0x76}, false}, {"ED 00", {0xED, 0x00}, true}};
+  for (const Row& row : rows) {
+    std::vector<uint8_t> rom;
+    while (rom.size() < 0x8000) rom.insert(rom.end(), row.pattern.begin(), row.pattern.end());
+    WriteGameImage(rom);
+    fs::remove(dir_ / NvramName);
+    const RunResult r = Run("--dir=" + Path("") + " --frames 10");
+    ASSERT_EQ(r.Status, 0) << row.name << ": " << r.Err;
+    EXPECT_NE(r.Err.find("ran 10 frames"), std::string::npos) << row.name << ": " << r.Err;
+    EXPECT_EQ(fs::file_size(dir_ / NvramName), 2048u) << row.name;
+    EXPECT_EQ(r.Err.find("Invalid Ins: 00 at PC=") != std::string::npos, row.reports) << row.name;
+  }
 }
 
 TEST_F(HeadlessRunner, SameInputsGiveTheSameFramesSamplesAndMemory) {
