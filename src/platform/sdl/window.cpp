@@ -2,6 +2,7 @@
 // the whole desktop, the choice box as SDL's message box, the please-wait
 // box drawn in the window itself.
 
+#include <cstring>
 #include <thread>
 
 #include "platform/sdl/host.h"
@@ -34,6 +35,16 @@ bool InitVideo() {
   SDL_SetHint("SDL_SHUTDOWN_DBUS_ON_QUIT", "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     ShowWarning("Can Not Open The Display: %s", SDL_GetError());
+    return false;
+  }
+  // Without a display server SDL falls back to drivers that show nothing,
+  // and the game would run where nobody can see or end it. Those are taken
+  // only when asked for by name in SDL_VIDEODRIVER.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ShowWarning("Can Not Open The Display: no display server found (DISPLAY and WAYLAND_DISPLAY are not set)");
     return false;
   }
   VideoStarted = true;
