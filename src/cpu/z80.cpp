@@ -61,14 +61,14 @@ void Z80Nmi() {
   case op: R.dst = MemRead(R.HL); Charge(9); break;
 #define LD_HL_R(op, src) \
   case op: MemWrite(R.HL, R.src); Charge(9); break;
-#define ALU_ROW(base, fn)                        \
-  case base + 0: fn(R.B); Charge(6); break; \
-  case base + 1: fn(R.C); Charge(6); break; \
-  case base + 2: fn(R.D); Charge(6); break; \
-  case base + 3: fn(R.E); Charge(6); break; \
-  case base + 4: fn(R.H); Charge(6); break; \
-  case base + 5: fn(R.L); Charge(6); break; \
-  case base + 6: fn(MemRead(R.HL)); Charge(9); break; \
+#define ALU_ROW(base, fn)                              \
+  case base + 0: fn(R.B); Charge(6); break;            \
+  case base + 1: fn(R.C); Charge(6); break;            \
+  case base + 2: fn(R.D); Charge(6); break;            \
+  case base + 3: fn(R.E); Charge(6); break;            \
+  case base + 4: fn(R.H); Charge(6); break;            \
+  case base + 5: fn(R.L); Charge(6); break;            \
+  case base + 6: fn(MemRead(R.HL)); Charge(9); break;  \
   case base + 7: fn(R.A); Charge(6); break;
 #define LD_ROW(base, dst)                                   \
   LD_R_R(base + 0, dst, B) LD_R_R(base + 1, dst, C)         \
@@ -77,13 +77,11 @@ void Z80Nmi() {
   LD_R_HL(base + 6, dst) LD_R_R(base + 7, dst, A)
 
 namespace {
+
 inline void AddA(uint8_t v) { Add8(v, 0); }
 inline void AdcA(uint8_t v) { Add8(v, R.F & FlagC); }
 inline void SubA(uint8_t v) { Sub8(v, 0); }
 inline void SbcA(uint8_t v) { Sub8(v, R.F & FlagC); }
-}  // namespace
-
-namespace {
 
 // Each opcode gets its own instantiation, in which the switch folds down to
 // that opcode's case: a handler with no dispatch of its own, reached from
@@ -91,23 +89,23 @@ namespace {
 template <uint8_t op>
 uint16_t Unprefixed(uint16_t pc) {
   switch (op) {
-    case 0x00: Charge(6); break;                                              // NOP
-    case 0x01: R.BC = Fetch16(pc); Charge(12); break;                           // LD BC,nn
-    case 0x11: R.DE = Fetch16(pc); Charge(12); break;                           // LD DE,nn
-    case 0x21: R.HL = Fetch16(pc); Charge(12); break;                           // LD HL,nn
-    case 0x31: R.SP = Fetch16(pc); Charge(12); break;                           // LD SP,nn
-    case 0x02: MemWrite(R.BC, R.A); Charge(9); break;                         // LD (BC),A
-    case 0x12: MemWrite(R.DE, R.A); Charge(9); break;                         // LD (DE),A
-    case 0x0A: R.A = MemRead(R.BC); Charge(9); break;                         // LD A,(BC)
-    case 0x1A: R.A = MemRead(R.DE); Charge(9); break;                         // LD A,(DE)
-    case 0x03: R.BC = u16(R.BC + 1); Charge(8); break;                        // INC BC
-    case 0x13: R.DE = u16(R.DE + 1); Charge(8); break;                        // INC DE
-    case 0x23: R.HL = u16(R.HL + 1); Charge(8); break;                        // INC HL
-    case 0x33: R.SP = u16(R.SP + 1); Charge(8); break;                        // INC SP
-    case 0x0B: R.BC = u16(R.BC - 1); Charge(8); break;                        // DEC BC
-    case 0x1B: R.DE = u16(R.DE - 1); Charge(8); break;                        // DEC DE
-    case 0x2B: R.HL = u16(R.HL - 1); Charge(8); break;                        // DEC HL
-    case 0x3B: R.SP = u16(R.SP - 1); Charge(8); break;                        // DEC SP
+    case 0x00: Charge(6); break;  // NOP
+    case 0x01: R.BC = Fetch16(pc); Charge(12); break;  // LD BC,nn
+    case 0x11: R.DE = Fetch16(pc); Charge(12); break;  // LD DE,nn
+    case 0x21: R.HL = Fetch16(pc); Charge(12); break;  // LD HL,nn
+    case 0x31: R.SP = Fetch16(pc); Charge(12); break;  // LD SP,nn
+    case 0x02: MemWrite(R.BC, R.A); Charge(9); break;  // LD (BC),A
+    case 0x12: MemWrite(R.DE, R.A); Charge(9); break;  // LD (DE),A
+    case 0x0A: R.A = MemRead(R.BC); Charge(9); break;  // LD A,(BC)
+    case 0x1A: R.A = MemRead(R.DE); Charge(9); break;  // LD A,(DE)
+    case 0x03: R.BC = u16(R.BC + 1); Charge(8); break;  // INC BC
+    case 0x13: R.DE = u16(R.DE + 1); Charge(8); break;  // INC DE
+    case 0x23: R.HL = u16(R.HL + 1); Charge(8); break;  // INC HL
+    case 0x33: R.SP = u16(R.SP + 1); Charge(8); break;  // INC SP
+    case 0x0B: R.BC = u16(R.BC - 1); Charge(8); break;  // DEC BC
+    case 0x1B: R.DE = u16(R.DE - 1); Charge(8); break;  // DEC DE
+    case 0x2B: R.HL = u16(R.HL - 1); Charge(8); break;  // DEC HL
+    case 0x3B: R.SP = u16(R.SP - 1); Charge(8); break;  // DEC SP
 
     // INC r / DEC r: 6, INC/DEC rule (C kept). (HL): 13.
     case 0x04: R.B = Inc8(R.B); Charge(6); break;
@@ -204,9 +202,9 @@ uint16_t Unprefixed(uint16_t pc) {
     case 0x32: MemWrite(Fetch16(pc), R.A); Charge(15); break;  // LD (nn),A
     case 0x3A: R.A = MemRead(Fetch16(pc)); Charge(15); break;  // LD A,(nn)
 
-    case 0x27: Daa(); Charge(6); break;                                      // DAA
-    case 0x2F: R.A = u8(~R.A); R.F |= FlagN | FlagH; Charge(6); break;       // CPL
-    case 0x37: R.F = u8((R.F & KeepSzp31) | FlagC); Charge(6); break;        // SCF
+    case 0x27: Daa(); Charge(6); break;  // DAA
+    case 0x2F: R.A = u8(~R.A); R.F |= FlagN | FlagH; Charge(6); break;  // CPL
+    case 0x37: R.F = u8((R.F & KeepSzp31) | FlagC); Charge(6); break;  // SCF
     case 0x3F:                                                                // CCF
       R.F = u8((R.F & KeepSzp31) | ((R.F & FlagC) << 4) | ((R.F & FlagC) ^ FlagC));
       Charge(6);
@@ -256,7 +254,7 @@ uint16_t Unprefixed(uint16_t pc) {
     case 0xD1: R.DE = Pop(); Charge(12); break;
     case 0xE1: R.HL = Pop(); Charge(12); break;
     case 0xF1: R.AF = Pop(); Charge(12); break;
-    case 0xC5: Push(R.BC); Charge(13); break;    // PUSH rr: 13
+    case 0xC5: Push(R.BC); Charge(13); break;  // PUSH rr: 13
     case 0xD5: Push(R.DE); Charge(13); break;
     case 0xE5: Push(R.HL); Charge(13); break;
     case 0xF5: Push(R.AF); Charge(13); break;
@@ -319,11 +317,11 @@ uint16_t Unprefixed(uint16_t pc) {
       Charge(21);
       break;
     }
-    case 0xE9: pc = R.HL; Charge(6); break;                                  // JP (HL)
+    case 0xE9: pc = R.HL; Charge(6); break;  // JP (HL)
     case 0xEB: { uint16_t t = R.DE; R.DE = R.HL; R.HL = t; Charge(6); break; }  // EX DE,HL
-    case 0xF3: R.IFF1 = R.IFF2 = false; Charge(6); break;                      // DI
-    case 0xFB: R.IFF1 = R.IFF2 = true; Charge(6); break;                       // EI
-    case 0xF9: R.SP = R.HL; Charge(8); break;                                  // LD SP,HL
+    case 0xF3: R.IFF1 = R.IFF2 = false; Charge(6); break;  // DI
+    case 0xFB: R.IFF1 = R.IFF2 = true; Charge(6); break;  // EI
+    case 0xF9: R.SP = R.HL; Charge(8); break;  // LD SP,HL
 
     case 0xCB: return ExecuteCb(pc);
     case 0xED: return ExecuteEd(pc);
