@@ -85,13 +85,28 @@ credit_area=200x90+220+300     # where the game screen shows the credits
 reels=420x440+340+300          # the three reels
 menu_bar=1280x60+0+70          # the frame picture's menu bar
 
+# framed NAME SECONDS: takes screenshot NAME until the frame picture is on
+# the screen (the refresh measurement and the fade-in come first, and a
+# sanitized build starts slowly); false if it is not there in time.
+framed() {
+  local mean=0
+  for _ in $(seq $(( $2 * 2 ))); do
+    shot "$1"
+    mean=$(convert "$work/$1.png" -crop "$menu_bar" -format '%[fx:mean]' info:)
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.3) }' && return 0
+    sleep 0.5
+  done
+  echo "menu bar mean $mean" >&2
+  return 1
+}
+
 # --- first run: credit, a game, sound, a second copy, Escape ---------------
 start first -k
 first_pid=$started
-sleep 5
+framed attract1 30 || fail "no frame picture on the screen"
+# The fade-in ends 32 frames after it begins: let it finish.
+sleep 1
 shot attract1
-mean=$(convert "$work/attract1.png" -crop "$menu_bar" -format '%[fx:mean]' info:)
-awk -v m="$mean" 'BEGIN { exit !(m > 0.3) }' || fail "no frame picture on the screen (menu bar mean $mean)"
 
 xdotool keydown F8; sleep 0.2; xdotool keydown F9; sleep 0.3; xdotool keyup F9; xdotool keyup F8
 sleep 0.7
@@ -116,7 +131,8 @@ cp "$nvram" "$work/nvram1"
 # --- second run: the credits come back; a focus change ends it ------------
 start again -k
 again=$started
-sleep 5
+framed attract2 30 || fail "no frame picture on the second start"
+sleep 1
 shot attract2
 differs attract1 attract2 "$viewport" || fail "the second start shows what a blank NVRAM shows"
 before=$(stat -c %Y.%i "$nvram")

@@ -2,13 +2,37 @@
 // window's messages, keys and mouse go to the input state, and pictures
 // handed over by the emulation thread are presented.
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "platform/sdl/host.h"
 
 namespace sdl {
 namespace {
 
 WindowProcedure Procedure = nullptr;
-std::atomic<uint32_t> UserType{0};
+
+// Mail from the other threads to the main thread: a picture to present and
+// the exit command. It is kept off SDL's event queue, so that no thread but
+// the main one ever calls into SDL's video side. Never destroyed, like the
+// presenter's hand-over: a thread may still wait on it while the process
+// ends.
+struct Mailbox {
+  std::mutex Lock;
+  std::condition_variable Signal;
+  bool Picture = false;
+  bool Exit = false;
+};
+Mailbox& Mail() {
+  static Mailbox* const box = new Mailbox;
+  return *box;
+}
+
+// While it waits for mail the main thread looks at SDL's queue this often;
+// the game reads its input once a frame, every 16 ms or so.
+constexpr int EventLookMs = 2;
 
 // A focus change this soon after one of our boxes closed still belongs to it.
 constexpr uint64_t BoxFocusGraceMs = 500;
@@ -55,20 +79,11 @@ void Handle(const SDL_Event& e) {
       MouseButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
       break;
     default:
-      if (UserType != 0 && e.type == UserType) {
-        if (e.user.code == ExitCommandCode) Dispatch({WindowMessage::Command, ExitCommand});
-        else ServicePresent();
-      }
       break;
   }
 }
 
 }  // namespace
-
-uint32_t UserEventType() {
-  if (UserType == 0) UserType = SDL_RegisterEvents(1);
-  return UserType;
-}
 
 void SetProcedure(WindowProcedure procedure) { Procedure = procedure; }
 
@@ -77,17 +92,35 @@ void Dispatch(const WindowEvent& event) {
 }
 
 void WakeMainThread() {
-  SDL_Event event{};
-  event.type = UserEventType();
-  event.user.code = WakeCode;
-  SDL_PushEvent(&event);
+  {
+    std::lock_guard<std::mutex> lock(Mail().Lock);
+    Mail().Picture = true;
+  }
+  Mail().Signal.notify_one();
+}
+
+void PostExitToMainThread() {
+  {
+    std::lock_guard<std::mutex> lock(Mail().Lock);
+    Mail().Exit = true;
+  }
+  Mail().Signal.notify_one();
 }
 
 void PumpEvents(int waitMs) {
   SDL_Event e;
-  if (waitMs > 0 && SDL_WaitEventTimeout(&e, waitMs)) Handle(e);
   while (SDL_PollEvent(&e)) Handle(e);
+  bool exit = false;
+  {
+    std::unique_lock<std::mutex> lock(Mail().Lock);
+    if (waitMs > 0)
+      Mail().Signal.wait_for(lock, std::chrono::milliseconds(std::min(waitMs, EventLookMs)),
+                             [] { return Mail().Picture || Mail().Exit; });
+    Mail().Picture = false;
+    std::swap(exit, Mail().Exit);
+  }
   ServicePresent();
+  if (exit) Dispatch({WindowMessage::Command, ExitCommand});
 }
 
 }  // namespace sdl

@@ -56,20 +56,21 @@ void PresentBlack();
 
 // --- events (events.cpp) ------------------------------------------------
 // Takes what SDL has queued and dispatches it: window messages to the
-// procedure, keys and mouse to the input state, presentation requests to
-// the screen. With `waitMs` > 0 it first waits that long for an event.
+// procedure, keys and mouse to the input state; then presents a picture
+// another thread handed over and passes on a posted exit command. With
+// `waitMs` > 0 it waits up to that long (a few milliseconds at most, so
+// that SDL's queue is looked at often) for such mail.
 void PumpEvents(int waitMs);
-// Pushes an event that wakes the main thread's wait.
+// Wakes the main thread's wait: a picture is waiting to be presented.
 void WakeMainThread();
+// Hands the exit command to the main thread's window procedure.
+void PostExitToMainThread();
 // Our own boxes open now (warnings, the choice box); the focus they take
 // is not a deactivation of the program.
 inline std::atomic<int> OwnBoxesOpen{0};
 inline std::atomic<uint64_t> LastOwnBoxClosedMs{0};
 void SetProcedure(WindowProcedure procedure);
 void Dispatch(const WindowEvent& event);
-// The event type of the backend's own user events.
-uint32_t UserEventType();
-enum UserCode : int32_t { WakeCode = 1, ExitCommandCode = 2 };
 
 // --- input state, written by the event pump (input.cpp) -----------------
 void KeyEvent(SDL_Scancode scancode, bool down);

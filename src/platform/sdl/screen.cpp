@@ -28,9 +28,12 @@ int TakenWidth = 0, TakenHeight = 0;
 SDL_Rect LastDest{0, 0, 0, 0};
 SDL_Surface* LastSurface = nullptr;
 
-// Between a flipping thread and the main thread.
-std::mutex HandOver;
-std::condition_variable TakenSignal;
+// Between a flipping thread and the main thread. Never destroyed: when the
+// display connection breaks, the X library ends the process from the main
+// thread while the flipping thread still waits here, and destroying a
+// condition variable that has a waiter blocks for ever.
+std::mutex& HandOver = *new std::mutex;
+std::condition_variable& TakenSignal = *new std::condition_variable;
 const ScreenPicture* Pending = nullptr;
 uint64_t Requests = 0, Served = 0;
 

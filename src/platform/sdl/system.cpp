@@ -28,9 +28,4 @@ bool SystemStartThread(void (*entry)()) {
   }
 }
 
-void SystemPostExitCommand() {
-  SDL_Event event{};
-  event.type = sdl::UserEventType();
-  event.user.code = sdl::ExitCommandCode;
-  SDL_PushEvent(&event);
-}
+void SystemPostExitCommand() { sdl::PostExitToMainThread(); }

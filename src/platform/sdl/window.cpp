@@ -48,7 +48,6 @@ bool InitVideo() {
     return false;
   }
   VideoStarted = true;
-  UserEventType();
   return true;
 }
 
