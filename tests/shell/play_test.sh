@@ -145,6 +145,15 @@ xdotool windowactivate "$other" 2>/dev/null || xdotool windowfocus "$other"
 ends_with_zero "$again" 10 || fail "a focus change did not end the program with exit code 0"
 [ "$(stat -c %Y.%i "$nvram")" != "$before" ] || fail "the NVRAM file was not written after the focus change"
 
+# --- a hang-up (the session going away) ends it with the NVRAM saved -------
+start hangup -k
+hangup=$started
+framed hangup 30 || fail "no frame picture on the third start"
+before=$(stat -c %Y.%i "$nvram")
+kill -HUP "$hangup"
+ends_with_zero "$hangup" 10 || fail "SIGHUP did not end the program with exit code 0"
+[ "$(stat -c %Y.%i "$nvram")" != "$before" ] || fail "the NVRAM file was not written after SIGHUP"
+
 # --- a second copy finds the first, says so in a box, and ends -------------
 start third -k
 third=$started

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <mutex>
 
@@ -29,6 +30,12 @@ Mailbox& Mail() {
   static Mailbox* const box = new Mailbox;
   return *box;
 }
+
+// A hang-up (the terminal or the session going away) is a close request
+// like SIGTERM, which SDL itself turns into a quit; the handler only marks
+// it, the pump passes it on.
+volatile std::sig_atomic_t HangUpSeen = 0;
+extern "C" void OnHangUp(int) { HangUpSeen = 1; }
 
 // While it waits for mail the main thread looks at SDL's queue this often;
 // the game reads its input once a frame, every 16 ms or so.
@@ -107,9 +114,15 @@ void PostExitToMainThread() {
   Mail().Signal.notify_one();
 }
 
+void CatchHangUp() { std::signal(SIGHUP, OnHangUp); }
+
 void PumpEvents(int waitMs) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
+  if (HangUpSeen) {
+    HangUpSeen = 0;
+    Dispatch({WindowMessage::Close});
+  }
   bool exit = false;
   {
     std::unique_lock<std::mutex> lock(Mail().Lock);

@@ -65,6 +65,8 @@ void PumpEvents(int waitMs);
 void WakeMainThread();
 // Hands the exit command to the main thread's window procedure.
 void PostExitToMainThread();
+// From now on SIGHUP reaches the window procedure as a close request.
+void CatchHangUp();
 // Our own boxes open now (warnings, the choice box); the focus they take
 // is not a deactivation of the program.
 inline std::atomic<int> OwnBoxesOpen{0};

@@ -48,6 +48,7 @@ bool InitVideo() {
     return false;
   }
   VideoStarted = true;
+  CatchHangUp();
   return true;
 }
 
