@@ -58,12 +58,11 @@ inline uint8_t CompareStep(int step) {
   return v;
 }
 
-// CPBLK: A - v for S Z H C, N set, bit 3 0, P/V = BC != 0, bit 1 set.
+// CPBLK: the SUB8 rule for A - v (A unchanged), with P/V = BC != 0 in place
+// of the overflow.
 inline void CompareFlags(uint8_t v) {
-  unsigned a = R.A;
-  unsigned r = a - v;
-  R.F = u8(SignZero(r & 0xFF) | FlagN | ((a ^ v ^ r) & FlagH) | (R.BC != 0 ? FlagP : 0u) |
-           Flag1 | ((r >> 8) & FlagC));
+  Sub8Flags(R.A, v, 0);
+  R.F = u8((R.F & ~FlagP) | (R.BC != 0 ? FlagP : 0u));
 }
 
 // The port is BC with B before its decrement. Returns the byte moved.
