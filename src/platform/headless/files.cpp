@@ -1,7 +1,5 @@
 // What the headless backend writes out: the visible screen as an RGB PNG
-// (through libpng) and the recorded sound as a WAV file.
-
-#include <png.h>
+// (png.cpp) and the recorded sound as a WAV file.
 
 #include <cerrno>
 #include <cstdio>
@@ -53,20 +51,22 @@ bool HeadlessWritePng(const std::string& path, std::string* error) {
     if (error) *error = path + ": nothing on the screen (no display mode and primary surface)";
     return false;
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(HeadlessScreenWidth());
-  image.height = static_cast<png_uint_32>(HeadlessScreenHeight());
-  image.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(),
-                                         static_cast<png_int_32>(image.width * 3), nullptr);
-  if (!ok) {
-    if (error) *error = path + ": " + (image.message[0] ? image.message : "the PNG could not be written");
-    png_image_free(&image);
+  std::vector<uint8_t> png;
+  if (!headless::EncodePng(rgb.data(), HeadlessScreenWidth(), HeadlessScreenHeight(), png)) {
+    if (error) *error = path + ": the PNG could not be made";
     return false;
   }
-  png_image_free(&image);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    if (error) *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    if (error) *error = path + ": the PNG could not be written";
+    return false;
+  }
   return true;
 }
 

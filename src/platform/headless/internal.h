@@ -105,6 +105,10 @@ void PlaySound(uint64_t fromMicros, uint64_t toMicros);
 void ResetInput();
 uint32_t KeyboardReads();
 
+// --- files (files.cpp, png.cpp) -----------------------------------------
+// `width` x `height` pixels of R, G, B bytes as a whole PNG file in `png`.
+bool EncodePng(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& png);
+
 // --- system (system.cpp) -------------------------------------------------
 void ResetSystem();
 // Called after every flip of the primary surface: runs the frame hook once
