@@ -1,13 +1,13 @@
 // What the headless backend writes out: the visible screen as an RGB PNG
-// (through libpng) and the recorded sound as a WAV file.
+// (through libpng) and the recorded sound as a WAV file. Both are made in
+// memory and replace their file whole (platform/files.h).
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/headless/internal.h"
 
 namespace {
@@ -23,6 +23,13 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+bool WriteWholeFile(const std::string& path, const void* bytes, size_t size, std::string* error) {
+  FileStatus status;
+  if (FileReplace(path.c_str(), bytes, size, &status) == size) return true;
+  if (error) *error = path + ": cannot be written: " + FileErrorText(status.Error);
+  return false;
+}
 
 }  // namespace
 
@@ -59,15 +66,21 @@ bool HeadlessWritePng(const std::string& path, std::string* error) {
   image.width = static_cast<png_uint_32>(HeadlessScreenWidth());
   image.height = static_cast<png_uint_32>(HeadlessScreenHeight());
   image.format = PNG_FORMAT_RGB;
-  const int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(),
-                                         static_cast<png_int_32>(image.width * 3), nullptr);
+  const auto stride = static_cast<png_int_32>(image.width * 3);
+  png_alloc_size_t size = 0;
+  std::vector<uint8_t> png;
+  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), stride, nullptr) != 0;
+  if (ok) {
+    png.resize(size);
+    ok = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), stride, nullptr) != 0;
+  }
   if (!ok) {
-    if (error) *error = path + ": " + (image.message[0] ? image.message : "the PNG could not be written");
+    if (error) *error = path + ": " + (image.message[0] ? image.message : "the PNG could not be made");
     png_image_free(&image);
     return false;
   }
   png_image_free(&image);
-  return true;
+  return WriteWholeFile(path, png.data(), size, error);
 }
 
 bool HeadlessWriteWav(const std::string& path, std::string* error) {
@@ -95,16 +108,9 @@ bool HeadlessWriteWav(const std::string& path, std::string* error) {
   Put32(out, dataBytes);
   for (int16_t s : samples) Put16(out, static_cast<uint16_t>(s));
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    if (error) *error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    if (error) *error = path + ": the WAV file could not be written";
-    return false;
-  }
-  return true;
+  return WriteWholeFile(path, out.data(), out.size(), error);
+}
+
+bool HeadlessWriteFile(const std::string& path, const void* bytes, size_t size, std::string* error) {
+  return WriteWholeFile(path, bytes, size, error);
 }
