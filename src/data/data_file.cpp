@@ -1,14 +1,10 @@
 #include "data/data_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "data/nvram.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -59,38 +55,13 @@ bool StartsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-void SetStatus(DataFileStatus* status, bool opened, int error) {
-  if (!status) return;
-  status->Opened = opened;
-  status->Error = error;
-}
-
-// Flushes the folder that holds `path`, so that a rename in it is on the disk.
-void FlushFolder(const char* path) {
-  char folder[DataPathSize];
-  std::strcpy(folder, path);
-  char* last = std::strrchr(folder, PathSeparator);
-  if (last == folder)
-    folder[1] = '\0';
-  else if (last)
-    *last = '\0';
-  else
-    std::strcpy(folder, ".");
-  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 }  // namespace
 
 int FindExeDir() {
   NvramLoaded = 0;
   ExeDir[0] = '\0';
   char exe[DataPathSize];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return 1;
-  exe[n] = '\0';
+  if (!ExecutablePath(exe, sizeof exe)) return 1;
   char* last = std::strrchr(exe, PathSeparator);
   if (!last) return 1;
   last[1] = '\0';
@@ -129,80 +100,18 @@ size_t ReadDataFile(const char* name, void* buffer, size_t size, DataFileStatus*
   if (status) *status = DataFileStatus{};
   char path[DataPathSize];
   if (DataFilePath(name, path, sizeof path) == 0) {
-    SetStatus(status, false, ENAMETOOLONG);
+    if (status) status->Error = ENAMETOOLONG;
     return 0;
   }
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    SetStatus(status, false, errno);
-    return 0;
-  }
-  SetStatus(status, true, 0);
-  struct stat info;
-  if (status && fstat(fd, &info) == 0) status->FileSize = static_cast<uint64_t>(info.st_size);
-
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = read(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      SetStatus(status, true, errno);
-      break;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
-  return done;
+  return FileRead(path, buffer, size, status);
 }
 
 size_t WriteDataFile(const char* name, const void* buffer, size_t size, DataFileStatus* status) {
   if (status) *status = DataFileStatus{};
-  char path[DataPathSize], temporary[DataPathSize];
-  const size_t length = DataFilePath(name, path, sizeof path);
-  if (length == 0 || length + sizeof DataFileTemporarySuffix > sizeof temporary) {
-    SetStatus(status, false, ENAMETOOLONG);
+  char path[DataPathSize];
+  if (DataFilePath(name, path, sizeof path) == 0) {
+    if (status) status->Error = ENAMETOOLONG;
     return 0;
   }
-  std::memcpy(temporary, path, length);
-  std::memcpy(temporary + length, DataFileTemporarySuffix, sizeof DataFileTemporarySuffix);
-
-  const int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    SetStatus(status, false, errno);
-    return 0;
-  }
-  SetStatus(status, true, 0);
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
-  size_t done = 0;
-  int error = 0;
-  while (done < size) {
-    const ssize_t n = write(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : EIO;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    unlink(temporary);
-    SetStatus(status, true, error);
-    return 0;
-  }
-
-  if (BeforeDataFileReplace && !BeforeDataFileReplace(temporary)) {
-    SetStatus(status, true, EINTR);
-    return 0;
-  }
-  if (rename(temporary, path) != 0) {
-    SetStatus(status, true, errno);
-    unlink(temporary);
-    return 0;
-  }
-  FlushFolder(path);
-  return size;
+  return FileReplace(path, buffer, size, status, BeforeDataFileReplace);
 }

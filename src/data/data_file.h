@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/files.h"
+
 #ifdef _WIN32
 inline constexpr char PathSeparator = '\\';
 inline constexpr size_t DataPathSize = 260;  // the host's longest path, terminator included
@@ -31,29 +33,29 @@ int FindExeDir();
 // each leading "../" takes the path one directory up.
 size_t DataFilePath(const char* name, char* path, size_t size);
 
-// What a data-file operation found, for callers that report it.
-struct DataFileStatus {
-  bool Opened = false;    // the file could be opened (read) or created (write)
-  int Error = 0;          // the host's error number of the failing step, 0 if none
-  uint64_t FileSize = 0;  // whole size of the file read, also beyond `size`
-};
+// What a data-file operation found, for callers that report it; its Error
+// reads through FileErrorText.
+using DataFileStatus = FileStatus;
 
 // Reads up to `size` bytes of data file `name` into `buffer`; returns how
-// many were read, 0 when the file cannot be opened or is empty.
+// many were read, 0 when the file cannot be opened, is empty or is not a
+// regular file (a FIFO or a device is refused without waiting on it).
 size_t ReadDataFile(const char* name, void* buffer, size_t size, DataFileStatus* status = nullptr);
 
 // Replaces data file `name` with `size` bytes from `buffer`; returns `size`,
 // or 0 when that did not happen. The bytes go to a temporary file in the
-// same folder, are flushed to the disk, and only then take the old file's
-// name, so the file is always either the old one or the new one, whole; a
-// failed write leaves the old file as it was.
+// same folder, created new under a name of its own, are flushed to the
+// disk, and only then take the old file's name, so the file is always
+// either the old one or the new one, whole; a failed write leaves the old
+// file as it was. Nothing is ever written through a link.
 size_t WriteDataFile(const char* name, const void* buffer, size_t size, DataFileStatus* status = nullptr);
 
 // Test seam: called by WriteDataFile once the temporary file is written and
 // flushed, before it replaces the old file. Returning false stops the write
 // right there, as a crash or a power cut would.
-using DataFileReplaceHook = bool (*)(const char* temporaryPath);
+using DataFileReplaceHook = FileReplaceHook;
 inline DataFileReplaceHook BeforeDataFileReplace = nullptr;
 
-// Suffix of the temporary file beside a data file while it is written.
-inline constexpr char DataFileTemporarySuffix[] = ".new";
+// Start of the suffix of the temporary file beside a data file while it is
+// written (the rest makes the name unique).
+inline constexpr char DataFileTemporarySuffix[] = ".new-";

@@ -51,6 +51,10 @@ int LoadGameImage() {
   DataFileStatus status;
   const size_t n = ReadDataFile(GameImageName, ReadBuffer, sizeof ReadBuffer, &status);
   if (n == 0) {
+    char path[DataPathSize];
+    if (DataFilePath(GameImageName, path, sizeof path) == 0) std::strcpy(path, GameImageName);
+    LogDetail("%s: the game image cannot be read: %s", path,
+              status.Error != 0 ? FileErrorText(status.Error) : status.Opened ? "the file is empty" : "cannot be opened");
     ShowWarning("Can Not Open %s\n", GameImageName);
     return 0;
   }
@@ -60,7 +64,7 @@ int LoadGameImage() {
     return 0;
   }
   if (status.Error != 0) {
-    ShowWarning("%s: reading stopped after %zu bytes (%s)", GameImageName, n, std::strerror(status.Error));
+    ShowWarning("%s: reading stopped after %zu bytes (%s)", GameImageName, n, FileErrorText(status.Error));
     return 0;
   }
   if (!UnpackGameImage(ReadBuffer, n, GameImageName)) return 0;

@@ -26,7 +26,7 @@ void LoadNvram() {
   if (status.Error != 0 && !missing) {
     ShowWarning("%s: the NVRAM file cannot be read (%s). The game starts with a blank NVRAM and the file "
                 "is left as it is.",
-                NvramName, std::strerror(status.Error));
+                NvramName, FileErrorText(status.Error));
     std::memset(&Memory[NvramBase], 0xFF, NvramSize);
     return;
   }
@@ -41,6 +41,6 @@ int SaveNvram() {
   DataFileStatus status;
   if (WriteDataFile(NvramName, stored, NvramSize, &status) == NvramSize) return 1;
   ShowWarning("%s: the NVRAM could not be saved (%s). The file keeps what it held before this run.",
-              NvramName, std::strerror(status.Error));
+              NvramName, FileErrorText(status.Error));
   return 0;
 }

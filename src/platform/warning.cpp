@@ -22,6 +22,16 @@ void ShowWarning(const char* format, ...) {
   CurrentSink(text);
 }
 
+void LogDetail(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fprintf(stderr, "%s\n", text);
+  std::fflush(stderr);
+}
+
 WarningSink SetWarningSink(WarningSink sink) {
   WarningSink previous = CurrentSink;
   CurrentSink = sink ? sink : StderrSink;

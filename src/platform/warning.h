@@ -20,5 +20,9 @@ using WarningSink = void (*)(const char* text);
 // printf-style; the formatted text is cut to WarningTextSize - 1 characters.
 void ShowWarning(const char* format, ...) PRINTF_FORMAT(1, 2);
 
+// A line on standard error for whoever looks into a failure, beside a box
+// whose fixed text cannot say which file or why. printf-style.
+void LogDetail(const char* format, ...) PRINTF_FORMAT(1, 2);
+
 // Installs `sink` (nullptr restores the stderr sink) and returns the one it replaces.
 WarningSink SetWarningSink(WarningSink sink);

@@ -27,6 +27,7 @@
 #include "data/data_file.h"
 #include "data/game_image.h"
 #include "data/nvram.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -93,7 +94,11 @@ Example:
   210 button down
   214 button up
 
-Reports go to standard error as they happen. Exit status: 0 after a normal
+Every output is checked before the run: its name must be free or a regular
+file (not a folder, FIFO, device or link), in a folder where files can be
+made. An output replaces its file whole, through a temporary file beside it.
+
+Reports go to standard error as they happen (the run ends with their count). Exit status: 0 after a normal
 end, 1 when start-up failed (with the failure's text) or an output could not
 be written, 2 for a wrong command line or input script.
 )";
@@ -280,7 +285,9 @@ void OnFrame(uint32_t frame) {
       ++PngFailures;
     }
   }
-  if (Run.Frames != 0 && frame == Run.Frames) RunFlag.store(0);
+  // At or after: the frame the run was to end on may be one whose hook
+  // came late (see HeadlessSetFrameHook), and nothing may keep it going.
+  if (Run.Frames != 0 && frame >= Run.Frames) RunFlag.store(0);
 }
 
 bool SetDataFolder(const std::string& dir) {
@@ -297,19 +304,31 @@ bool SetDataFolder(const std::string& dir) {
 }
 
 bool WriteMemory(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    std::fprintf(stderr, "%s: %s: %s\n", Program, path.c_str(), std::strerror(errno));
-    return false;
-  }
-  const bool written = std::fwrite(Memory, 1, sizeof Memory, file) == sizeof Memory;
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::fprintf(stderr, "%s: %s: the memory could not be written\n", Program, path.c_str());
+  std::string error;
+  if (!HeadlessWriteFile(path, Memory, sizeof Memory, &error)) {
+    std::fprintf(stderr, "%s: %s\n", Program, error.c_str());
     return false;
   }
   std::fprintf(stderr, "%s: wrote %s\n", Program, path.c_str());
   return true;
+}
+
+// Every output can be written: checked before the run, so that a wrong
+// path is found at once and not after all its frames.
+bool OutputsCanBeWritten(const Options& options) {
+  std::vector<std::string> outputs;
+  for (const auto& [frame, file] : options.Pngs) outputs.push_back(file);
+  if (!options.Wav.empty()) outputs.push_back(options.Wav);
+  if (!options.MemoryDump.empty()) outputs.push_back(options.MemoryDump);
+  bool ok = true;
+  for (const std::string& path : outputs) {
+    FileStatus status;
+    if (!FileCanReplace(path.c_str(), &status)) {
+      std::fprintf(stderr, "%s: %s cannot be written: %s\n", Program, path.c_str(), FileErrorText(status.Error));
+      ok = false;
+    }
+  }
+  return ok;
 }
 
 // Releases whatever exists, as the window procedure's shutdown does, and
@@ -323,9 +342,9 @@ bool ShutDown() {
 }
 
 int StartUpFailed(const char* step) {
-  const std::vector<std::string>& warnings = HeadlessWarnings();
-  std::fprintf(stderr, "%s: start-up failed at %s%s%s\n", Program, step, warnings.empty() ? "" : ": ",
-               warnings.empty() ? "" : warnings.back().c_str());
+  const std::string warning = HeadlessLatestWarning();
+  std::fprintf(stderr, "%s: start-up failed at %s%s%s\n", Program, step, warning.empty() ? "" : ": ",
+               warning.c_str());
   ShutDown();
   return ExitFailure;
 }
@@ -339,6 +358,7 @@ int main(int argc, char** argv) {
     std::fputs(HelpText, stdout);
     return ExitNormal;
   }
+  if (!OutputsCanBeWritten(Run)) return ExitFailure;
   std::vector<HeadlessInputEvent> script;
   if (!Run.InputScript.empty() && !ReadScript(Run.InputScript, script)) return ExitUsage;
 
@@ -374,6 +394,8 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "%s: ran %u frames, %.3f ms of virtual time\n", Program, LastFrame,
                static_cast<double>(HeadlessNowMicroseconds()) / 1000.0);
+  if (const uint64_t reports = HeadlessWarningCount(); reports > 0)
+    std::fprintf(stderr, "%s: %llu reports in all\n", Program, static_cast<unsigned long long>(reports));
   if (!ShutDown()) status = ExitFailure;
 
   for (const auto& [frame, file] : Run.Pngs) {

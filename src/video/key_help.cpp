@@ -2,6 +2,7 @@
 
 #include "platform/display.h"
 #include "platform/input.h"
+#include "runtime/emulation.h"
 #include "runtime/input.h"
 #include "runtime/sound_output.h"
 #include "shell/shell_state.h"
@@ -28,6 +29,9 @@ void ShowKeyHelp() {
     InputAcquire(lpDIDKeyboard);
     InputGetDeviceState(lpDIDKeyboard, sizeof KeyState, KeyState);
     if ((KeyState[KeyF1] & 0x80) == 0) break;
+    // The run ending (the program lost the focus, or is asked to close)
+    // ends the screen too: an unfocused keyboard reads as it was, F1 down.
+    if (RunFlag.load(std::memory_order_relaxed) == 0) break;
     DisplayWaitForVerticalBlank(lpDD);
   }
   ClearDisplay(&ViewportRect);

@@ -99,16 +99,14 @@ TEST(DataFile, MissingFileReadsNothing) {
   EXPECT_EQ(status.Error, ENOENT);
 }
 
-TEST(DataFile, WriteThatCannotFinishKeepsTheOldFile) {
+TEST(DataFile, AFolderAtTheNameIsNeitherReadNorReplaced) {
   TempExeDir dir;
-  dir.Write("f.bin", {9, 9, 9});
-  // The temporary file's name is taken by a folder, so it cannot be created.
-  std::filesystem::create_directory(dir.Path(std::string("f.bin") + DataFileTemporarySuffix));
+  std::filesystem::create_directory(dir.Path("f.bin"));
   const uint8_t bytes[] = {1, 2};
   DataFileStatus status;
   EXPECT_EQ(WriteDataFile("f.bin", bytes, sizeof bytes, &status), 0u);
-  EXPECT_NE(status.Error, 0);
-  EXPECT_EQ(dir.Read("f.bin"), std::vector<uint8_t>({9, 9, 9}));
+  EXPECT_EQ(status.Error, EISDIR);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path("f.bin")));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -71,16 +74,19 @@ TEST_F(NvramTest, LoadThenSaveRewritesTheFileByteForByte) {
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{NvramName});  // no temporary file left
 }
 
-TEST_F(NvramTest, SaveThatCannotWriteKeepsTheOldFileAndSaysSo) {
-  const Bytes old = RandomBytes(NvramSize, 23);
-  dir_.Write(NvramName, old);
+TEST_F(NvramTest, SaveThatCannotWriteLeavesWhatIsThereAndSaysSo) {
+  dir_.Write(NvramName, RandomBytes(NvramSize, 23));
   LoadNvram();
-  Memory[NvramBase] ^= 0xFF;
-  std::filesystem::create_directory(dir_.Path(std::string(NvramName) + DataFileTemporarySuffix));
+  // While the game ran, something that is not a file took the name.
+  std::filesystem::remove(dir_.Path(NvramName));
+  ASSERT_EQ(mkfifo(dir_.Path(NvramName).c_str(), 0600), 0);
   EXPECT_EQ(SaveNvram(), 0);
-  EXPECT_EQ(dir_.Read(NvramName), old);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_.Path(NvramName)));
   ASSERT_EQ(warnings_.Count(), 1u);
-  EXPECT_EQ(warnings_.Texts()[0].rfind("SLVR52_F.DAT: the NVRAM could not be saved (", 0), 0u);
+  EXPECT_EQ(warnings_.Texts()[0],
+            "SLVR52_F.DAT: the NVRAM could not be saved (not a regular file). The file keeps what it held "
+            "before this run.");
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{NvramName});
 }
 
 TEST_F(NvramTest, CrashBeforeTheRenameLeavesTheOldFileWhole) {
@@ -95,24 +101,45 @@ TEST_F(NvramTest, CrashBeforeTheRenameLeavesTheOldFileWhole) {
   warnings_.Clear();
   EXPECT_EQ(dir_.Read(NvramName), old);
 
-  // The next run loads the old bytes, and its save goes through over the
-  // temporary file the crash left.
+  const std::vector<std::string> afterCrash = dir_.Names();
+  ASSERT_EQ(afterCrash.size(), 2u);  // the file and the temporary file the crash left
+
+  // The next run loads the old bytes; its save makes a temporary file of
+  // its own and leaves the one of the crash alone.
   LoadNvram();
   EXPECT_EQ(InMemory(), Loaded(old));
   Memory[NvramBase] = 0x33;
   EXPECT_EQ(SaveNvram(), 1);
   EXPECT_EQ(dir_.Read(NvramName)[0], NvramSaveTable[0x33]);
-  EXPECT_EQ(dir_.Names(), std::vector<std::string>{NvramName});
+  EXPECT_EQ(dir_.Names(), afterCrash);
 }
 
 TEST_F(NvramTest, FileThatExistsButCannotBeReadIsNotReplaced) {
-  // A folder in the file's place: it opens, but reading fails.
-  std::filesystem::create_directory(dir_.Path(NvramName));
-  LoadNvram();
-  EXPECT_EQ(NvramLoaded, 0);  // so shutdown will not save over it
-  EXPECT_EQ(InMemory(), Bytes(NvramSize, 0xFF));
-  ASSERT_EQ(warnings_.Count(), 1u);
-  EXPECT_EQ(warnings_.Texts()[0].rfind("SLVR52_F.DAT: the NVRAM file cannot be read (", 0), 0u);
+  struct Case {
+    const char* What;
+    void (*Make)(const std::string& path);
+    const char* Reason;
+  } cases[] = {
+      {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "Is a directory"},
+      {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+      {"device", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+       "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    SetUp();
+    warnings_.Clear();
+    std::filesystem::remove_all(dir_.Path(NvramName));
+    c.Make(dir_.Path(NvramName));
+    alarm(10);  // a read that blocks ends the test program
+    LoadNvram();
+    alarm(0);
+    EXPECT_EQ(NvramLoaded, 0);  // so shutdown will not save over it
+    EXPECT_EQ(InMemory(), Bytes(NvramSize, 0xFF));
+    ASSERT_EQ(warnings_.Count(), 1u);
+    EXPECT_EQ(warnings_.Texts()[0], std::string("SLVR52_F.DAT: the NVRAM file cannot be read (") + c.Reason +
+                                        "). The game starts with a blank NVRAM and the file is left as it is.");
+  }
 }
 
 }  // namespace

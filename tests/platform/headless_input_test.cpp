@@ -197,7 +197,7 @@ TEST(HeadlessSystem, ThreadsStartAndJoin) {
   EXPECT_FALSE(HeadlessExitPosted());
 }
 
-TEST(HeadlessSystem, FrameHookRunsAfterTheFirstFlipOfEachFrame) {
+TEST(HeadlessSystem, FrameHookRunsOnceForEveryFrameWhenItsPictureIsShown) {
   HeadlessReset();
   HookFrames.clear();
   HookTimes.clear();
@@ -224,11 +224,27 @@ TEST(HeadlessSystem, FrameHookRunsAfterTheFirstFlipOfEachFrame) {
   SurfaceFlip(primary);
   SurfaceFlip(primary);  // the second flip of the frame: no second call
   InputGetDeviceState(keyboard, 256, keys);  // frame 2
-  InputGetDeviceState(keyboard, 256, keys);  // frame 3 (as the help screen polls)
+  DisplayWaitForVerticalBlank(d);
+  InputGetDeviceState(keyboard, 256, keys);  // frame 3 (as the help screen polls): frame 2 is what shows now
+  EXPECT_EQ(HookFrames, (std::vector<uint32_t>{1, 2}));
   SurfaceFlip(primary);
-  EXPECT_EQ(HookFrames, (std::vector<uint32_t>{1, 3}));
+  EXPECT_EQ(HookFrames, (std::vector<uint32_t>{1, 2, 3}));
   EXPECT_EQ(HookTimes[0], 10u * 1000000u / 60u);
+  EXPECT_EQ(HookTimes[1], 12u * 1000000u / 60u);
   HeadlessReset();
+}
+
+TEST(HeadlessSystem, OnlyTheFirstWarningsAreKeptButAllAreCounted) {
+  HeadlessReset();
+  const uint64_t shown = HeadlessWarningsKept * 3 + 7;
+  for (uint64_t i = 0; i < shown; ++i) ShowWarning("report %llu", static_cast<unsigned long long>(i));
+  EXPECT_EQ(HeadlessWarnings().size(), HeadlessWarningsKept);
+  EXPECT_EQ(HeadlessWarnings().front(), "report 0");
+  EXPECT_EQ(HeadlessWarningCount(), shown);
+  EXPECT_EQ(HeadlessLatestWarning(), "report " + std::to_string(shown - 1));
+  HeadlessReset();
+  EXPECT_EQ(HeadlessWarningCount(), 0u);
+  EXPECT_EQ(HeadlessLatestWarning(), "");
 }
 
 TEST(HeadlessSystem, WarningsAreRecordedAndAnsweredAtOnce) {

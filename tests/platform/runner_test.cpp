@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 
 #include "data/game_image.h"
 #include "data/nvram.h"
+#include "platform/headless/headless.h"
 #include "tools/game_image_builder.h"
 
 namespace fs = std::filesystem;
@@ -73,9 +75,10 @@ class HeadlessRunner : public ::testing::Test {
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   }
 
-  RunResult Run(const std::string& arguments) {
+  // `prefix`: a command the runner is started through, such as a time limit.
+  RunResult Run(const std::string& arguments, const std::string& prefix = "") {
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    std::string command = Quote(HEADLESS_RUNNER);
+    std::string command = prefix + Quote(HEADLESS_RUNNER);
     command += ' ';
     command += arguments;
     command += " >";
@@ -253,6 +256,102 @@ TEST_F(HeadlessRunner, BadCommandLinesAndScripts) {
   EXPECT_NE(r.Err.find("bad.txt:2:"), std::string::npos) << r.Err;
   std::ofstream(dir_ / "badkey.txt") << "10 down NUMPAD10\n";
   EXPECT_EQ(Run("--input " + Path("badkey.txt")).Status, 2);
+}
+
+// Whatever sits at the name of a file the runner reads or writes, the run
+// ends at once or goes on without it, says which file and why, and changes
+// no file elsewhere.
+TEST_F(HeadlessRunner, WhatSitsAtAFilesNameNeverHangsTheRunOrIsWrittenThrough) {
+  const fs::path victim = dir_ / "elsewhere" / "victim";
+  enum class Plant { Fifo, Folder, Link, Dangling, DevZero, Empty };
+  struct Case {
+    const char* File;  // "image", "nvram" or an output option
+    Plant What;
+    int Status;
+    const char* Says;
+  } cases[] = {
+      {"image", Plant::Fifo, 1, "SLVR52_F.EXP: the game image cannot be read: not a regular file"},
+      {"image", Plant::Folder, 1, "SLVR52_F.EXP: the game image cannot be read: Is a directory"},
+      {"image", Plant::Dangling, 1, "SLVR52_F.EXP: the game image cannot be read: No such file or directory"},
+      {"image", Plant::DevZero, 1, "SLVR52_F.EXP: the game image cannot be read: not a regular file"},
+      {"image", Plant::Empty, 1, "SLVR52_F.EXP: the game image cannot be read: the file is empty"},
+      {"image", Plant::Link, 1, "SLVR52_F.EXP: block 1 (program ROM)"},
+      {"nvram", Plant::Fifo, 0, "SLVR52_F.DAT: the NVRAM file cannot be read (not a regular file)"},
+      {"nvram", Plant::Folder, 0, "SLVR52_F.DAT: the NVRAM file cannot be read (Is a directory)"},
+      {"nvram", Plant::DevZero, 0, "SLVR52_F.DAT: the NVRAM file cannot be read (not a regular file)"},
+      {"nvram", Plant::Link, 0, "ran 3 frames"},
+      {"nvram", Plant::Dangling, 0, "ran 3 frames"},
+      {"--png 2:", Plant::Fifo, 1, "out cannot be written: not a regular file"},
+      {"--wav ", Plant::Folder, 1, "out cannot be written: Is a directory"},
+      {"--dump-memory ", Plant::Link, 1, "out cannot be written: not a regular file"},
+      {"--dump-memory ", Plant::Dangling, 1, "out cannot be written: not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.File) + " " + std::to_string(static_cast<int>(c.What)));
+    fs::remove_all(dir_);
+    fs::create_directories(victim.parent_path());
+    std::ofstream(victim, std::ios::binary) << "7777";
+    const std::string file = c.File;
+    const bool image = file == "image", nvram = file == "nvram";
+    if (!image) WriteGameImage();
+    const fs::path at = dir_ / (image ? GameImageName : nvram ? NvramName : "out");
+    switch (c.What) {
+      case Plant::Fifo: ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); break;
+      case Plant::Folder: fs::create_directory(at); break;
+      case Plant::Link: fs::create_symlink(victim, at); break;
+      case Plant::Dangling: fs::create_symlink(dir_ / "elsewhere" / "none", at); break;
+      case Plant::DevZero: fs::create_symlink("/dev/zero", at); break;
+      case Plant::Empty: std::ofstream{at}; break;
+    }
+    const std::string output = image || nvram ? "" : " " + file + Path("out");
+    const RunResult r = Run("--dir " + Path("") + " --frames 3" + output, "timeout 10 ");
+    EXPECT_EQ(r.Status, c.Status) << r.Err;
+    EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+    if (!image && !nvram) {
+      EXPECT_EQ(r.Err.find("ran "), std::string::npos) << "found only after the run";
+    }
+    EXPECT_EQ(ReadText(victim), "7777");
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "none"));
+    if (nvram && (c.What == Plant::Link || c.What == Plant::Dangling)) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at))) << "the link is replaced, not written through";
+      EXPECT_EQ(fs::file_size(at), NvramSize);
+    }
+  }
+}
+
+// The key help screen holds the machine between polls of the keyboard: a
+// run that is to end, or a picture that is to be taken, inside it still
+// happens, the picture being the help screen.
+TEST_F(HeadlessRunner, FramesAndPicturesInsideTheKeyHelpScreen) {
+  WriteGameImage();
+  std::ofstream(dir_ / "held.txt") << "1 down F1\n30 up F1\n";
+  RunResult r = Run("--dir " + Path("") + " --frames 5 --input " + Path("held.txt") + " --png 5:" +
+                        Path("help.png"),
+                    "timeout 20 ");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Err.find("frame 5: wrote"), std::string::npos) << r.Err;
+  EXPECT_TRUE(fs::exists(dir_ / "help.png"));
+  EXPECT_TRUE(fs::exists(dir_ / NvramName));
+
+  std::ofstream(dir_ / "forever.txt") << "1 down F1\n";
+  r = Run("--dir " + Path("") + " --frames 40 --input " + Path("forever.txt"), "timeout 20 ");
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  EXPECT_NE(r.Err.find("ran "), std::string::npos) << r.Err;
+}
+
+// A program that reports thousands of times a frame: every report reaches
+// stderr as it happens, and the run ends with their count.
+TEST_F(HeadlessRunner, EveryReportIsWrittenAndCounted) {
+  std::vector<uint8_t> rom;
+  while (rom.size() < 0x8000) rom.insert(rom.end(), {0xED, 0xFF});
+  WriteGameImage(rom);
+  const RunResult r = Run("--dir " + Path("") + " --frames 2");
+  ASSERT_EQ(r.Status, 0) << r.Err.substr(0, 2000);
+  size_t reports = 0;
+  for (size_t at = r.Err.find("WARNING: "); at != std::string::npos; at = r.Err.find("\nWARNING: ", at + 1))
+    ++reports;
+  EXPECT_GT(reports, HeadlessWarningsKept);
+  EXPECT_NE(r.Err.find(std::to_string(reports) + " reports in all"), std::string::npos) << reports;
 }
 
 TEST_F(HeadlessRunner, HelpDocumentsTheScript) {

@@ -3,12 +3,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -163,6 +165,68 @@ TEST_F(RunningInstance, ALongTitleIsCutAndTheMessageKeptWhole) {
   EXPECT_EQ(text.size(), WarningTextSize - 1);
   EXPECT_EQ(text.substr(text.size() - 12), "\" is running");
   close(other);
+}
+
+TEST_F(RunningInstance, WithoutAPrivateRuntimeFolderTheLockLivesInTheUsersStateFolder) {
+  const std::string home = folder_ + "/home";
+  ASSERT_TRUE(std::filesystem::create_directory(home));
+  const char* before = std::getenv("HOME");
+  const std::string savedHome = before ? before : "";
+  setenv("HOME", home.c_str(), 1);
+  unsetenv("XDG_STATE_HOME");
+  const std::string shared = folder_ + "/shared";
+  ASSERT_TRUE(std::filesystem::create_directory(shared));
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);  // like /tmp: anyone may plant a lock there
+  for (const char* runtime : {static_cast<const char*>(nullptr), "", "relative/run", shared.c_str()}) {
+    SCOPED_TRACE(runtime ? runtime : "(unset)");
+    if (runtime)
+      setenv("XDG_RUNTIME_DIR", runtime, 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(InstanceLockPath(), home + "/.local/state/selvarinth/QEX-PC-GAME.lock");
+  }
+  struct stat info;
+  ASSERT_EQ(stat((home + "/.local/state/selvarinth").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(FindRunningInstance(), 1);
+  EXPECT_EQ(warnings_.Count(), 0u);
+  ReleaseInstanceLock();
+  if (before)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+}
+
+TEST_F(RunningInstance, WhatIsPlantedAtTheLockStopsTheCopyWithAMessageAndIsLeftAlone) {
+  const std::string victim = folder_ + "/victim";
+  std::ofstream(victim) << "keep";
+  struct Case {
+    const char* What;
+    std::function<void(const std::string&)> Plant;
+  } cases[] = {
+      {"folder", [](const std::string& at) { std::filesystem::create_directory(at); }},
+      {"FIFO", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+      {"link", [&](const std::string& at) { std::filesystem::create_symlink(victim, at); }},
+      {"dangling link", [&](const std::string& at) { std::filesystem::create_symlink(folder_ + "/none", at); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const std::string lock = InstanceLockPath();
+    std::filesystem::remove_all(lock);
+    c.Plant(lock);
+    warnings_.Clear();
+    alarm(10);  // an open that blocks ends the test program
+    EXPECT_EQ(FindRunningInstance(), 0);
+    alarm(0);
+    ASSERT_EQ(warnings_.Count(), 1u);
+    EXPECT_EQ(warnings_.Texts()[0].rfind("Cannot tell whether another copy is running: " + lock + ": ", 0), 0u)
+        << warnings_.Texts()[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/none"));
+  std::ifstream in(victim);
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "keep");
 }
 
 TEST(RunningInstanceMessage, AChineseTitleIsNotCutInsideACharacter) {

@@ -1,11 +1,11 @@
 // What the headless backend writes out: the visible screen as an RGB PNG
-// (png.cpp) and the recorded sound as a WAV file.
+// (png.cpp) and the recorded sound as a WAV file. Both are made in memory
+// and replace their file whole (platform/files.h).
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/headless/internal.h"
 
 namespace {
@@ -21,6 +21,13 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+bool WriteWholeFile(const std::string& path, const void* bytes, size_t size, std::string* error) {
+  FileStatus status;
+  if (FileReplace(path.c_str(), bytes, size, &status) == size) return true;
+  if (error) *error = path + ": cannot be written: " + FileErrorText(status.Error);
+  return false;
+}
 
 }  // namespace
 
@@ -56,18 +63,7 @@ bool HeadlessWritePng(const std::string& path, std::string* error) {
     if (error) *error = path + ": the PNG could not be made";
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    if (error) *error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    if (error) *error = path + ": the PNG could not be written";
-    return false;
-  }
-  return true;
+  return WriteWholeFile(path, png.data(), png.size(), error);
 }
 
 bool HeadlessWriteWav(const std::string& path, std::string* error) {
@@ -95,16 +91,9 @@ bool HeadlessWriteWav(const std::string& path, std::string* error) {
   Put32(out, dataBytes);
   for (int16_t s : samples) Put16(out, static_cast<uint16_t>(s));
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    if (error) *error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    if (error) *error = path + ": the WAV file could not be written";
-    return false;
-  }
-  return true;
+  return WriteWholeFile(path, out.data(), out.size(), error);
+}
+
+bool HeadlessWriteFile(const std::string& path, const void* bytes, size_t size, std::string* error) {
+  return WriteWholeFile(path, bytes, size, error);
 }

@@ -103,14 +103,19 @@ std::atomic<bool> ExitPosted{false};
 void (*FrameHook)(uint32_t) = nullptr;
 uint32_t HookPendingFrame = 0;  // keyboard read whose picture has not been flipped yet
 
-// Warning texts (the sink may be called from either thread).
+// Warning texts (the sink may be called from either thread): the first
+// HeadlessWarningsKept, the count of all, and the latest.
 std::mutex WarningMutex;
 std::vector<std::string> WarningTexts;
+uint64_t WarningCount = 0;
+std::string LatestWarning;
 
 void RecordingSink(const char* text) {
   {
     std::lock_guard<std::mutex> lock(WarningMutex);
-    WarningTexts.emplace_back(text);
+    if (WarningTexts.size() < HeadlessWarningsKept) WarningTexts.emplace_back(text);
+    ++WarningCount;
+    LatestWarning = text;
   }
   std::fprintf(stderr, "WARNING: %s\n", text);
   std::fflush(stderr);
@@ -171,7 +176,13 @@ void AdvanceToNextRefresh() {
   PlaySound(from, NowUs);
 }
 
-void NoteKeyboardRead(uint32_t frame) { HookPendingFrame = frame; }
+// A read whose picture was never flipped (the key help screen polls with
+// no flip between) is shown by what the screen holds when the next read
+// comes, so every frame reaches the hook once, in order.
+void NoteKeyboardRead(uint32_t frame) {
+  if (HookPendingFrame != 0 && FrameHook) FrameHook(HookPendingFrame);
+  HookPendingFrame = frame;
+}
 
 void AfterPrimaryFlip() {
   if (HookPendingFrame == 0) return;
@@ -205,6 +216,8 @@ void HeadlessReset(const HeadlessConfig& config) {
   {
     std::lock_guard<std::mutex> lock(WarningMutex);
     WarningTexts.clear();
+    WarningCount = 0;
+    LatestWarning.clear();
   }
   SetWarningSink(RecordingSink);
 }
@@ -236,6 +249,16 @@ void HeadlessAdvanceClock(uint32_t milliseconds) {
 double HeadlessRefreshHz() { return RefreshHz; }
 
 const std::vector<std::string>& HeadlessWarnings() { return WarningTexts; }
+
+uint64_t HeadlessWarningCount() {
+  std::lock_guard<std::mutex> lock(WarningMutex);
+  return WarningCount;
+}
+
+std::string HeadlessLatestWarning() {
+  std::lock_guard<std::mutex> lock(WarningMutex);
+  return LatestWarning;
+}
 
 bool HeadlessExitPosted() { return ExitPosted; }
 

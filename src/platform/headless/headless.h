@@ -13,7 +13,9 @@
 // Frames: the n-th read of the keyboard state (n = 1, 2, ...) is frame n's
 // input step. The script's state for frame n is in force from that read on,
 // and the first flip of the primary surface after it is frame n's picture.
-// (Every keyboard read counts, also the key help screen's polls.)
+// (Every keyboard read counts, also the key help screen's polls; where the
+// next read comes before any flip, as between those polls, frame n's
+// picture is what the screen shows at that next read.)
 //
 // Objects: every object belongs to the backend; its Release frees it, the
 // Release of a device (display, sound, input) frees what is left of its
@@ -76,7 +78,8 @@ void HeadlessSetInputScript(std::vector<HeadlessInputEvent> events);
 // The keyboard state the script has built so far (256 bytes).
 const uint8_t* HeadlessKeyboardState();
 
-// Called after the flip that shows frame n (n counts keyboard reads, above).
+// Called once for every frame n, in order, when its picture is on the
+// screen (above).
 void HeadlessSetFrameHook(void (*hook)(uint32_t frame));
 uint32_t HeadlessFrame();  // frames so far, as above
 
@@ -114,9 +117,18 @@ bool HeadlessWritePng(const std::string& path, std::string* error);
 const std::vector<int16_t>& HeadlessSoundPlayed();
 uint64_t HeadlessSoundStartSample();
 bool HeadlessWriteWav(const std::string& path, std::string* error);
+// Replaces the file at `path` with `size` bytes, as the PNG and WAV writers
+// do; false with the path and the reason in `error`.
+bool HeadlessWriteFile(const std::string& path, const void* bytes, size_t size, std::string* error);
 
-// Texts of the warning boxes shown (they are answered at once).
+// Texts of the warning boxes shown (they are answered at once), each also
+// written to stderr as it comes. Only the first HeadlessWarningsKept are
+// kept, so that a program reporting thousands of times a frame cannot fill
+// the memory; the count and the latest text cover all of them.
+inline constexpr size_t HeadlessWarningsKept = 1000;
 const std::vector<std::string>& HeadlessWarnings();
+uint64_t HeadlessWarningCount();
+std::string HeadlessLatestWarning();
 // True once SystemPostExitCommand has been called.
 bool HeadlessExitPosted();
 // Waits for every thread started with SystemStartThread.

@@ -1,0 +1,57 @@
+#pragma once
+// Files of the host, as the programs use them: a file is read whole, and
+// written whole by replacing it. Every operation here is safe against what
+// someone else may have put in the file's place:
+//
+//   - only a regular file is read: a FIFO, a folder or a device is refused
+//     at once (the open never blocks), a link is followed to its file;
+//   - a replacement is written to a temporary file created new under a
+//     unique name (never opened if something is there already, never
+//     through a link), flushed, and renamed over the old name, and the
+//     folder is flushed, so the file is always the old one or the new one,
+//     whole; a link at the name is replaced, not written through;
+//   - a name held by a folder, a FIFO, a device or a socket is never
+//     replaced.
+//
+// Errors are the C library's error numbers (ENOENT, EACCES, ...) plus
+// FileNotRegular, so that messages are the same on every host.
+
+#include <cstddef>
+#include <cstdint>
+
+// The error of a file that exists but is not a regular file.
+inline constexpr int FileNotRegular = -1;
+
+// What a file operation found, for callers that report it.
+struct FileStatus {
+  bool Opened = false;    // the file could be opened (read) or the temporary file created (replace)
+  int Error = 0;          // error of the failing step, 0 if none
+  uint64_t FileSize = 0;  // whole size of the file read, also beyond what was asked for
+};
+
+// Text for a FileStatus error: the C library's, or "not a regular file".
+const char* FileErrorText(int error);
+
+// Reads up to `size` bytes of the file at `path` into `buffer` and returns
+// how many were read (0 for an empty file and on every failure).
+size_t FileRead(const char* path, void* buffer, size_t size, FileStatus* status);
+
+// Called once the temporary file is written and flushed, before it takes
+// the file's name; returning false stops there, as a crash would (the
+// temporary file is left behind).
+using FileReplaceHook = bool (*)(const char* temporaryPath);
+
+// Replaces the file at `path` with `size` bytes from `buffer`, as above;
+// returns `size`, or 0 when that did not happen, in which case the old file
+// is as it was.
+size_t FileReplace(const char* path, const void* buffer, size_t size, FileStatus* status,
+                   FileReplaceHook beforeReplace = nullptr);
+
+// Whether FileReplace(path) can be expected to work: the name is free or a
+// regular file (not a link), and a file can be created in its folder. For
+// outputs checked before a long run. False with the reason in `status`.
+bool FileCanReplace(const char* path, FileStatus* status);
+
+// Where the running executable is: its full path into `path` (room for
+// `size` bytes); false when the host cannot say.
+bool ExecutablePath(char* path, size_t size);
