@@ -237,8 +237,12 @@ TEST_F(HeadlessSound, WavFileHoldsTheRecording) {
   const auto path = std::filesystem::temp_directory_path() / "selvarinth_headless_test.wav";
   std::string error;
   ASSERT_TRUE(HeadlessWriteWav(path.string(), &error)) << error;
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::vector<uint8_t> bytes;
+  {
+    // Closed before the removal: Windows cannot remove an open file.
+    std::ifstream file(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
   std::filesystem::remove(path);
   ASSERT_EQ(bytes.size(), 44u + 8820u);
   auto u32 = [&](size_t at) {

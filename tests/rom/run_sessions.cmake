@@ -2,8 +2,9 @@
 # a first run from a blank battery RAM, then a restart on the RAM it saved.
 # Fails on a report on standard error, a failed run or lost book-keeping.
 #
-#   cmake -DRUNNER=... -DIMAGE=... -DSCRIPTS=... -DOUT=... -P run_sessions.cmake
-# Pictures of every stage are left in OUT.
+#   cmake -DRUNNER=... [-DEMULATOR=...] -DIMAGE=... -DSCRIPTS=... -DOUT=... -P run_sessions.cmake
+# Pictures of every stage are left in OUT. EMULATOR, when given, is the
+# command the runner is started through (Wine for a Windows runner).
 
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -11,7 +12,7 @@ file(COPY ${IMAGE} DESTINATION ${OUT})
 
 function(play name frames)
   execute_process(
-    COMMAND ${RUNNER} --dir ${OUT} --frames ${frames} --input ${SCRIPTS}/${name}.txt
+    COMMAND ${EMULATOR} ${RUNNER} --dir ${OUT} --frames ${frames} --input ${SCRIPTS}/${name}.txt
             --dump-memory ${OUT}/${name}.mem --wav ${OUT}/${name}.wav ${ARGN}
     RESULT_VARIABLE status
     ERROR_VARIABLE errors)

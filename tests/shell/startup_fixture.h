@@ -40,7 +40,7 @@ class StartUpTest : public ::testing::Test {
     fs::remove(nvram_);
     runtime_ = MakeTempFolder("selvarinth-run");
     // Where a POSIX host keeps the single-instance lock, and the language
-    // (Windows takes it from the Wine session, see tests/CMakeLists.txt).
+    // (under Wine it comes from LC_ALL, which CMakeLists.txt sets).
     SetEnvironment("XDG_RUNTIME_DIR", runtime_.string().c_str());
     SetEnvironment("LANG", "en_US.UTF-8");
     HeadlessReset();
