@@ -106,7 +106,7 @@ void PlaySound(uint64_t fromMicros, uint64_t toMicros) {
   const bool record = Config().RecordSound;
   int32_t* mix = nullptr;
   if (record) {
-    MixScratch.assign(count, 0);
+    MixScratch.assign(static_cast<size_t>(count), 0);
     mix = MixScratch.data();
   }
   for (auto& device : Devices)
@@ -115,10 +115,10 @@ void PlaySound(uint64_t fromMicros, uint64_t toMicros) {
   if (!record) return;
   // Silence for a gap while no device existed, then this stretch.
   const uint64_t recordedEnd = RecordStartSample + Recorded.size();
-  if (first > recordedEnd) Recorded.resize(Recorded.size() + (first - recordedEnd), 0);
+  if (first > recordedEnd) Recorded.resize(Recorded.size() + static_cast<size_t>(first - recordedEnd), 0);
   const size_t base = Recorded.size();
-  Recorded.resize(base + count);
-  for (uint64_t i = 0; i < count; ++i)
+  Recorded.resize(base + static_cast<size_t>(count));
+  for (size_t i = 0; i < static_cast<size_t>(count); ++i)
     Recorded[base + i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
 }
 
