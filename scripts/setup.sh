@@ -12,6 +12,7 @@ packages=(
   sdcc                      # compiles the demo game's ROM
   clang libclang-rt-14-dev  # libFuzzer targets
   libsdl2-dev xvfb xdotool openbox imagemagick x11-utils  # the SDL program and its test under a virtual X server
+  libx11-dev                # the SDL program's handler for a lost X display
 )
 
 missing=()

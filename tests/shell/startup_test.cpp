@@ -1,6 +1,6 @@
 // Start-up, the run and the teardown as the entry sequence drives them, on
 // the headless backend: which boxes a failure shows, and what becomes of the
-// NVRAM file on each way out.
+// NVRAM file on each way out, a lost display among them.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,15 +16,18 @@
 
 #include <gtest/gtest.h>
 
+#include "board/memory.h"
 #include "data/data_file.h"
 #include "data/game_image.h"
 #include "data/nvram.h"
 #include "fake_window.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "runtime/emulation.h"
 #include "shell/instance.h"
 #include "shell/language.h"
 #include "shell/startup.h"
+#include "shell/window_proc.h"
 #include "video/display.h"
 
 namespace {
@@ -171,6 +174,62 @@ TEST_F(StartUpTest, ASecondCopyEndsBeforeItMakesAWindow) {
   EXPECT_EQ(Warnings()[0], "\"SELVARINTH - Test Version\" is running");
   EXPECT_TRUE(FakeWindow().Calls.empty());
   close(first);
+}
+
+// The window system reports a lost display after a Close, with the
+// emulation thread stopped; the procedure tears down and saves at once, as
+// the process ends right after it returns.
+class DisplayLostTest : public StartUpTest {
+ protected:
+  void SetUp() override {
+    StartUpTest::SetUp();
+    FindExeDir();
+  }
+  void TearDown() override {
+    BeforeDataFileReplace = nullptr;
+    fs::remove(nvram_.string() + DataFileTemporarySuffix);  // left by the failed save
+    NvramLoaded = 0;
+    RunFlag = 0;
+    StartUpTest::TearDown();
+  }
+};
+
+TEST_F(DisplayLostTest, TheNvramIsSavedAndTheMessageSaysWhere) {
+  WriteNvram();
+  LoadNvram();
+  ASSERT_EQ(NvramLoaded, 1);
+  Memory[NvramBase] = 0x42;  // a change of this run
+  RunFlag = 1;
+  EXPECT_EQ(MainWindowProc({WindowMessage::DisplayLost}), 0);
+  EXPECT_EQ(RunFlag, 0);
+  const std::vector<uint8_t> saved = ReadAll(nvram_);
+  ASSERT_EQ(saved.size(), NvramSize);
+  EXPECT_EQ(saved[0], NvramSaveTable[0x42]);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0],
+            "The display connection was lost. The book-keeping was saved to " + nvram_.string());
+  // Nothing of the window system is asked for: the display is gone.
+  EXPECT_TRUE(FakeWindow().Calls.empty());
+}
+
+TEST_F(DisplayLostTest, ANvramNotLoadedIsNotWritten) {
+  EXPECT_EQ(MainWindowProc({WindowMessage::DisplayLost}), 0);
+  EXPECT_FALSE(fs::exists(nvram_));
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0],
+            "The display connection was lost. The book-keeping file was left as it was (this run did not "
+            "load it): " + nvram_.string());
+}
+
+TEST_F(DisplayLostTest, AFailedSaveIsSaidAfterTheSavesOwnReport) {
+  const std::vector<uint8_t> stored = WriteNvram();
+  LoadNvram();
+  BeforeDataFileReplace = [](const char*) { return false; };
+  MainWindowProc({WindowMessage::DisplayLost});
+  EXPECT_EQ(ReadAll(nvram_), stored);
+  ASSERT_EQ(Warnings().size(), 2u);
+  EXPECT_EQ(Warnings()[1],
+            "The display connection was lost. The book-keeping could not be saved to " + nvram_.string());
 }
 
 }  // namespace
