@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,9 +74,12 @@ class HeadlessRunner : public ::testing::Test {
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   }
 
-  RunResult Run(const std::string& arguments) {
+  // A time limit (in seconds) kills a run that hangs, so that it fails the
+  // test instead of stalling the whole test run.
+  RunResult Run(const std::string& arguments, int timeLimit = 0) {
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    std::string command = Quote(HEADLESS_RUNNER);
+    std::string command = timeLimit > 0 ? "timeout -s KILL " + std::to_string(timeLimit) + " " : "";
+    command += Quote(HEADLESS_RUNNER);
     command += ' ';
     command += arguments;
     command += " >";
@@ -253,6 +257,29 @@ TEST_F(HeadlessRunner, BadCommandLinesAndScripts) {
   EXPECT_NE(r.Err.find("bad.txt:2:"), std::string::npos) << r.Err;
   std::ofstream(dir_ / "badkey.txt") << "10 down NUMPAD10\n";
   EXPECT_EQ(Run("--input " + Path("badkey.txt")).Status, 2);
+}
+
+TEST_F(HeadlessRunner, RefusesScriptsThatAreNotRegularFilesOrHaveEndlessLines) {
+  fs::create_directory(dir_ / "folder");
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  const std::string oneLine = (dir_ / "one-line.txt").string();
+  std::ofstream(oneLine) << std::string(100000, '1');
+  const struct {
+    std::string Path;
+    std::string Message;
+  } cases[] = {
+      {(dir_ / "folder").string(), "is not a regular file but a folder"},
+      {(dir_ / "fifo").string(), "is not a regular file but a FIFO"},
+      {"/dev/zero", "is not a regular file but a character device"},
+      {oneLine, oneLine + ":1: the line is 100000 bytes long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const RunResult r = Run("--frames 1 --input " + Quote(c.Path), 10);
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find(c.Path), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+  }
 }
 
 TEST_F(HeadlessRunner, HelpDocumentsTheScript) {
