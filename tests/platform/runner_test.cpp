@@ -75,10 +75,12 @@ class HeadlessRunner : public ::testing::Test {
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   }
 
-  // `prefix`: a command the runner is started through, such as a time limit.
-  RunResult Run(const std::string& arguments, const std::string& prefix = "") {
+  // A time limit (in seconds) kills a run that hangs, so that it fails the
+  // test instead of stalling the whole test run.
+  RunResult Run(const std::string& arguments, int timeLimit = 0) {
     const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    std::string command = prefix + Quote(HEADLESS_RUNNER);
+    std::string command = timeLimit > 0 ? "timeout -s KILL " + std::to_string(timeLimit) + " " : "";
+    command += Quote(HEADLESS_RUNNER);
     command += ' ';
     command += arguments;
     command += " >";
@@ -304,7 +306,7 @@ TEST_F(HeadlessRunner, WhatSitsAtAFilesNameNeverHangsTheRunOrIsWrittenThrough) {
       case Plant::Empty: std::ofstream{at}; break;
     }
     const std::string output = image || nvram ? "" : " " + file + Path("out");
-    const RunResult r = Run("--dir " + Path("") + " --frames 3" + output, "timeout 10 ");
+    const RunResult r = Run("--dir " + Path("") + " --frames 3" + output, 10);
     EXPECT_EQ(r.Status, c.Status) << r.Err;
     EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
     if (!image && !nvram) {
@@ -327,14 +329,14 @@ TEST_F(HeadlessRunner, FramesAndPicturesInsideTheKeyHelpScreen) {
   std::ofstream(dir_ / "held.txt") << "1 down F1\n30 up F1\n";
   RunResult r = Run("--dir " + Path("") + " --frames 5 --input " + Path("held.txt") + " --png 5:" +
                         Path("help.png"),
-                    "timeout 20 ");
+                    20);
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Err.find("frame 5: wrote"), std::string::npos) << r.Err;
   EXPECT_TRUE(fs::exists(dir_ / "help.png"));
   EXPECT_TRUE(fs::exists(dir_ / NvramName));
 
   std::ofstream(dir_ / "forever.txt") << "1 down F1\n";
-  r = Run("--dir " + Path("") + " --frames 40 --input " + Path("forever.txt"), "timeout 20 ");
+  r = Run("--dir " + Path("") + " --frames 40 --input " + Path("forever.txt"), 20);
   EXPECT_EQ(r.Status, 0) << r.Err;
   EXPECT_NE(r.Err.find("ran "), std::string::npos) << r.Err;
 }
@@ -352,6 +354,29 @@ TEST_F(HeadlessRunner, EveryReportIsWrittenAndCounted) {
     ++reports;
   EXPECT_GT(reports, HeadlessWarningsKept);
   EXPECT_NE(r.Err.find(std::to_string(reports) + " reports in all"), std::string::npos) << reports;
+}
+
+TEST_F(HeadlessRunner, RefusesScriptsThatAreNotRegularFilesOrHaveEndlessLines) {
+  fs::create_directory(dir_ / "folder");
+  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  const std::string oneLine = (dir_ / "one-line.txt").string();
+  std::ofstream(oneLine) << std::string(100000, '1');
+  const struct {
+    std::string Path;
+    std::string Message;
+  } cases[] = {
+      {(dir_ / "folder").string(), "is not a regular file but a folder"},
+      {(dir_ / "fifo").string(), "is not a regular file but a FIFO"},
+      {"/dev/zero", "is not a regular file but a character device"},
+      {oneLine, oneLine + ":1: the line is 100000 bytes long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path);
+    const RunResult r = Run("--frames 1 --input " + Quote(c.Path), 10);
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find(c.Path), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+  }
 }
 
 TEST_F(HeadlessRunner, HelpDocumentsTheScript) {
