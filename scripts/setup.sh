@@ -21,7 +21,9 @@ packages=(
   unifont                   # glyphs of the program's fixed texts, taken at build time
   sdcc                      # compiles the demo game's ROM
   clang libclang-rt-14-dev  # libFuzzer targets
+  llvm                      # llvm-profdata and llvm-cov for scripts/fuzz_coverage.sh
   libsdl2-dev xvfb xdotool openbox imagemagick x11-utils  # the SDL program and its test under a virtual X server
+  libx11-dev                # the SDL program's handler for a lost X display
 )
 if [ "$windows" = 1 ]; then
   packages+=(

@@ -21,17 +21,28 @@ ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
-# The stored-data readers on arbitrary bytes for 60 seconds under libFuzzer
-# with AddressSanitizer and UndefinedBehaviorSanitizer, built with clang in
-# a tree of their own, starting from seeds the packer writes.
+# The fuzz targets under libFuzzer with AddressSanitizer and
+# UndefinedBehaviorSanitizer, built with clang in a tree of their own, each
+# from the seeds fuzz_seeds writes, sharing 60 seconds: the stored-data
+# readers, the NVRAM file, the headless runner's input script.
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSELVARINTH_WERROR=ON -DSELVARINTH_BENCH=OFF -DSELVARINTH_FUZZ=ON
-cmake --build build/fuzz -j "$jobs" --target fuzz_data fuzz_data_seeds
+cmake --build build/fuzz -j "$jobs" --target fuzz_data fuzz_nvram fuzz_input_script fuzz_seeds
 rm -rf build/fuzz/seeds build/fuzz/corpus
-mkdir -p build/fuzz/seeds build/fuzz/corpus
-build/fuzz/fuzz/fuzz_data_seeds build/fuzz/seeds
-build/fuzz/fuzz/fuzz_data -max_total_time=60 -timeout=10 -max_len=4096 \
-  -artifact_prefix=build/fuzz/ build/fuzz/corpus build/fuzz/seeds
+build/fuzz/fuzz/fuzz_seeds build/fuzz/seeds
+# -max_len: the data seeds that reach the code tree's rebuild are tens of KB
+# (fuzz_seeds refuses one over 65536); an NVRAM file longer than its 2048
+# bytes; a script line longer than its 4096.
+fuzz() {
+  local target=$1 max_len=$2
+  shift 2
+  mkdir -p "build/fuzz/corpus/$target"
+  "build/fuzz/fuzz/fuzz_$target" -max_total_time=20 -timeout=10 -max_len="$max_len" \
+    -artifact_prefix="build/fuzz/$target-" "$@" "build/fuzz/corpus/$target" "build/fuzz/seeds/$target"
+}
+fuzz data 65536
+fuzz nvram 4096
+fuzz input_script 16384 -dict=fuzz/input_script.dict
 
 # Windows: both architectures cross-built (never skipped), then each suite
 # under Wine in a prefix of its build's own (build/win*/wine), made once.

@@ -22,6 +22,13 @@ std::vector<uint8_t> RandomBytes(size_t size, uint32_t seed) {
   return bytes;
 }
 
+std::vector<uint8_t> LetterBytes(size_t size, uint32_t seed) {
+  Xorshift rng{seed | 1};
+  std::vector<uint8_t> bytes(size);
+  for (auto& b : bytes) b = static_cast<uint8_t>('A' + rng.Below(32));
+  return bytes;
+}
+
 std::vector<uint8_t> GraphicsLikeBytes(size_t size, uint32_t seed) {
   constexpr size_t Tile = 64;
   Xorshift rng{seed | 1};

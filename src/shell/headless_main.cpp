@@ -11,15 +11,12 @@
 // already shown its message; the same shutdown follows and the exit status
 // is 1.
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,11 +26,11 @@
 #include "data/nvram.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
-#include "platform/input.h"
 #include "platform/system.h"
 #include "runtime/emulation.h"
 #include "runtime/input.h"
 #include "runtime/sound_output.h"
+#include "shell/input_script.h"
 #include "shell/shell_state.h"
 #include "video/display.h"
 
@@ -76,8 +73,8 @@ Frames: frame n is the n-th read of the keyboard, that is the n-th frame's
 input step (the polls of the key help screen count too). Its picture is the
 first flip after that read. Virtual time moves one refresh per flip.
 
-Input script: one event per line; blank lines and text after '#' are
-ignored. Each event takes effect at the input step of its frame and stays
+Input script: a regular file of at most 16 MB, one event per line of at
+most 4096 bytes; blank lines and text after '#' are ignored. Each event takes effect at the input step of its frame and stays
 in force (a key stays down until its "up"):
   FRAME down KEY        key KEY goes down
   FRAME up KEY          key KEY comes up
@@ -102,92 +99,6 @@ Reports go to standard error as they happen (the run ends with their count). Exi
 end, 1 when start-up failed (with the failure's text) or an output could not
 be written, 2 for a wrong command line or input script.
 )";
-
-struct KeyName {
-  const char* Name;
-  uint8_t Code;
-};
-
-constexpr KeyName KeyNames[] = {
-    {"ESCAPE", KeyEscape},   {"ESC", KeyEscape},         {"F1", KeyF1},           {"F2", KeyF2},
-    {"F8", KeyF8},           {"F9", KeyF9},              {"F12", KeyF12},         {"NUMPAD7", KeyNumpad7},
-    {"NUMPAD8", KeyNumpad8}, {"NUMPAD9", KeyNumpad9},    {"SUBTRACT", KeySubtract}, {"NUMPAD4", KeyNumpad4},
-    {"NUMPAD5", KeyNumpad5}, {"NUMPAD6", KeyNumpad6},    {"ADD", KeyAdd},         {"NUMPAD1", KeyNumpad1},
-    {"NUMPAD2", KeyNumpad2}, {"NUMPAD3", KeyNumpad3},    {"NUMPAD0", KeyNumpad0}, {"DECIMAL", KeyDecimal},
-    {"NUMPADENTER", KeyNumpadEnter},
-};
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-bool ParseInteger(const std::string& text, long long low, long long high, long long& value) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  value = std::strtoll(text.c_str(), &end, 0);
-  return errno == 0 && *end == '\0' && value >= low && value <= high;
-}
-
-std::optional<uint8_t> ParseKey(const std::string& word) {
-  std::string name = Upper(word);
-  if (name.rfind("DIK_", 0) == 0) name = name.substr(4);
-  for (const KeyName& k : KeyNames)
-    if (name == k.Name) return k.Code;
-  long long code = 0;
-  if (ParseInteger(word, 1, 255, code)) return static_cast<uint8_t>(code);
-  return std::nullopt;
-}
-
-bool ReadScript(const std::string& path, std::vector<HeadlessInputEvent>& events) {
-  std::ifstream file(path);
-  if (!file) {
-    std::fprintf(stderr, "%s: cannot read the input script %s: %s\n", Program, path.c_str(),
-                 std::strerror(errno));
-    return false;
-  }
-  std::string line;
-  for (int number = 1; std::getline(file, line); ++number) {
-    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    if (words.empty()) continue;
-    auto bad = [&](const char* why) {
-      std::fprintf(stderr, "%s: %s:%d: %s: %s\n", Program, path.c_str(), number, why, line.c_str());
-      return false;
-    };
-    long long frame = 0;
-    if (!ParseInteger(words[0], 0, 0xFFFFFFFFll, frame)) return bad("the line must start with a frame number");
-    HeadlessInputEvent e{static_cast<uint32_t>(frame), HeadlessInputEvent::Kind::KeyDown};
-    const std::string what = words.size() > 1 ? Upper(words[1]) : "";
-    if ((what == "DOWN" || what == "UP") && words.size() == 3) {
-      const auto key = ParseKey(words[2]);
-      if (!key) return bad("unknown key");
-      e.What = what == "DOWN" ? HeadlessInputEvent::Kind::KeyDown : HeadlessInputEvent::Kind::KeyUp;
-      e.A = *key;
-    } else if (what == "MOVE" && words.size() == 4) {
-      long long dx = 0, dy = 0;
-      if (!ParseInteger(words[2], -1000000, 1000000, dx) || !ParseInteger(words[3], -1000000, 1000000, dy))
-        return bad("the motion must be two integers");
-      e.What = HeadlessInputEvent::Kind::MouseMove;
-      e.A = static_cast<int32_t>(dx);
-      e.B = static_cast<int32_t>(dy);
-    } else if (what == "BUTTON" && (words.size() == 3 || words.size() == 4)) {
-      const std::string state = Upper(words[2]);
-      if (state != "DOWN" && state != "UP") return bad("a button goes down or up");
-      long long button = 0;
-      if (words.size() == 4 && !ParseInteger(words[3], 0, 3, button)) return bad("the button must be 0..3");
-      e.What = state == "DOWN" ? HeadlessInputEvent::Kind::ButtonDown : HeadlessInputEvent::Kind::ButtonUp;
-      e.A = static_cast<int32_t>(button);
-    } else {
-      return bad("expected FRAME down|up KEY, FRAME move DX DY or FRAME button down|up [B]");
-    }
-    events.push_back(e);
-  }
-  return true;
-}
 
 struct Options {
   std::string Dir;
@@ -360,7 +271,10 @@ int main(int argc, char** argv) {
   }
   if (!OutputsCanBeWritten(Run)) return ExitFailure;
   std::vector<HeadlessInputEvent> script;
-  if (!Run.InputScript.empty() && !ReadScript(Run.InputScript, script)) return ExitUsage;
+  if (InputScriptError error; !Run.InputScript.empty() && !LoadInputScript(Run.InputScript, script, error)) {
+    std::fprintf(stderr, "%s: %s\n", Program, error.Message.c_str());
+    return ExitUsage;
+  }
 
   HeadlessConfig config;
   config.RefreshHz = Run.RefreshHz;

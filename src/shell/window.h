@@ -33,6 +33,12 @@ enum class WindowMessage {
   SystemCommand,  // a window-manager command other than close
   Command,        // a window command; its identifier is in Command
   Close,          // a request from outside to end: close button, signal, logout
+  // The connection to the display is gone for good (the display server
+  // ended, the session with it). It comes after a Close, once the other
+  // threads of the program have stopped or been given a second to; no
+  // window call may be made from here on, and the process ends with exit
+  // code 1 as soon as the procedure returns: it is the last chance to save.
+  DisplayLost,
 };
 
 struct WindowEvent {

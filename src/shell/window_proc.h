@@ -6,7 +6,9 @@
 
 // Deactivation and a close request from outside ask the emulation thread to
 // stop; its exit command runs ShutDown and destroys the window; keys and
-// system commands go nowhere.
+// system commands go nowhere. When the display is lost the procedure does
+// the teardown itself and says on the warning path where the book-keeping
+// went, since the process ends right after.
 int MainWindowProc(const WindowEvent& event);
 
 // Display, sound and input released, then the NVRAM saved if it was loaded.

@@ -352,6 +352,30 @@ TEST_F(HeadlessRunner, EveryReportIsWrittenAndCounted) {
   EXPECT_NE(r.Err.find(std::to_string(reports) + " reports in all"), std::string::npos) << reports;
 }
 
+TEST_F(HeadlessRunner, RefusesScriptsThatAreNotRegularFilesOrHaveEndlessLines) {
+  fs::create_directory(dir_ / "folder");
+  const bool fifo = MakeFifo(dir_ / "fifo");  // false on Windows
+  const std::string oneLine = (dir_ / "one-line.txt").string();
+  std::ofstream(oneLine) << std::string(100000, '1');
+  const struct {
+    std::string Path;
+    std::string Message;
+  } cases[] = {
+      {(dir_ / "folder").string(), "is not a regular file but a folder"},
+      {fifo ? (dir_ / "fifo").string() : "", "is not a regular file but a FIFO"},
+      {EndlessDevice().string(), "is not a regular file but a character device"},
+      {oneLine, oneLine + ":1: the line is 100000 bytes long"},
+  };
+  for (const auto& c : cases) {
+    if (c.Path.empty()) continue;  // the host has no such thing
+    SCOPED_TRACE(c.Path);
+    const RunResult r = Run("--frames 1 --input " + Quote(c.Path), 10);
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find(c.Path), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+  }
+}
+
 TEST_F(HeadlessRunner, HelpDocumentsTheScript) {
   const RunResult r = Run("--help");
   EXPECT_EQ(r.Status, 0);

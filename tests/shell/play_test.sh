@@ -2,7 +2,7 @@
 # The program a player starts, end to end, under a virtual X server with a
 # window manager: keys held through xdotool, screenshots compared, sound
 # written by SDL's disk driver, the NVRAM file across two starts, a second
-# copy, and a focus change.
+# copy, a focus change, and last the X server killed under a running copy.
 #
 # play_test.sh PROGRAM GAME_IMAGE
 # Exit 0 on success, 77 (skipped) where no virtual X server can start.
@@ -28,7 +28,8 @@ done
 # A display number of Xvfb's own choosing.
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
+xvfb=$!
+pids+=($xvfb)
 exec 3>&-
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 if [ ! -s "$work/display" ]; then
@@ -58,14 +59,17 @@ start() {
   started=$!
   pids+=($started)
 }
-# ends_with_zero PID SECONDS: waits for the copy to end; true if it did with 0.
-ends_with_zero() {
+# ends_within PID SECONDS: waits for the copy to end; its exit status, or
+# 124 if it still runs.
+ends_within() {
   for _ in $(seq $(( $2 * 10 ))); do
     kill -0 "$1" 2>/dev/null || { wait "$1"; return $?; }
     sleep 0.1
   done
   return 124
 }
+# ends_with_zero PID SECONDS: true if the copy ends in time with 0.
+ends_with_zero() { ends_within "$@"; }
 hold() { xdotool keydown "$1"; sleep "${2:-0.15}"; xdotool keyup "$1"; sleep 0.1; }
 shot() { import -window root "$work/$1.png"; }
 # The id of the client window titled exactly NAME, if there is one.
@@ -170,4 +174,28 @@ ends_with_zero "$second" 10 || fail "the second copy did not end with 0"
 # ends as on any focus change; if it still runs, Escape ends it.
 kill -0 "$third" 2>/dev/null && hold Escape 0.5
 ends_with_zero "$third" 10 || fail "the first copy did not end with 0"
+
+# --- the display going away (the X server killed, as a logout does) ends ---
+# --- the run with the NVRAM saved; last, since it takes the X server -------
+start xloss -k
+xloss=$started
+framed xloss 30 || fail "no frame picture on the last start"
+sleep 1
+shot xloss
+xdotool keydown F8; sleep 0.2; xdotool keydown F9; sleep 0.3; xdotool keyup F9; xdotool keyup F8
+sleep 0.7
+shot xloss_credited
+differs xloss xloss_credited "$viewport" || fail "Key In (F8 + F9) changed nothing on the last start"
+cp "$nvram" "$work/nvram_before_xloss"
+before=$(stat -c %Y.%i "$nvram")
+kill -KILL "$xvfb"
+ends_within "$xloss" 5
+status=$?
+[ "$status" != 124 ] || fail "the program still runs 5 s after its X server was killed"
+[ "$status" = 1 ] || fail "a lost display ended the program with exit code $status, not 1"
+grep -qF "The display connection was lost. The book-keeping was saved to $nvram" "$work/xloss.log" ||
+  fail "no message on stderr that the display was lost and the book-keeping saved"
+[ "$(stat -c %Y.%i "$nvram")" != "$before" ] || fail "no NVRAM file written when the display was lost"
+[ "$(stat -c %s "$nvram")" = 2048 ] || fail "the NVRAM file written on the lost display is not 2048 bytes"
+! cmp -s "$nvram" "$work/nvram_before_xloss" || fail "the NVRAM file does not hold the credits keyed in"
 echo "PASS"

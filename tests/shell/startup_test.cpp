@@ -1,10 +1,13 @@
 // Start-up, the run and the teardown as the entry sequence drives them, on
 // the headless backend: which boxes a failure shows, and what becomes of the
-// NVRAM file on each way out.
+// NVRAM file on each way out, a lost display among them.
 
+#include "board/memory.h"
 #include "platform/input.h"
+#include "runtime/emulation.h"
 #include "shell/language.h"
 #include "shell/startup.h"
+#include "shell/window_proc.h"
 #include "startup_fixture.h"
 #include "video/display.h"
 
@@ -76,6 +79,62 @@ TEST_F(StartUpTest, TheOperationMethodIsAskedWithoutAnOption) {
   EXPECT_EQ(FakeWindow().RightButton, "Keyboard");
   EXPECT_EQ(ControlMode, 1);
   EXPECT_EQ(ViewportHeight, 384);  // the display was set up for the mouse
+}
+
+// The window system reports a lost display after a Close, with the
+// emulation thread stopped; the procedure tears down and saves at once, as
+// the process ends right after it returns.
+class DisplayLostTest : public StartUpTest {
+ protected:
+  void SetUp() override {
+    StartUpTest::SetUp();
+    FindExeDir();
+  }
+  void TearDown() override {
+    BeforeDataFileReplace = nullptr;
+    fs::remove(nvram_.string() + DataFileTemporarySuffix);  // left by the failed save
+    NvramLoaded = 0;
+    RunFlag = 0;
+    StartUpTest::TearDown();
+  }
+};
+
+TEST_F(DisplayLostTest, TheNvramIsSavedAndTheMessageSaysWhere) {
+  WriteNvram();
+  LoadNvram();
+  ASSERT_EQ(NvramLoaded, 1);
+  Memory[NvramBase] = 0x42;  // a change of this run
+  RunFlag = 1;
+  EXPECT_EQ(MainWindowProc({WindowMessage::DisplayLost}), 0);
+  EXPECT_EQ(RunFlag, 0);
+  const std::vector<uint8_t> saved = ReadAll(nvram_);
+  ASSERT_EQ(saved.size(), NvramSize);
+  EXPECT_EQ(saved[0], NvramSaveTable[0x42]);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0],
+            "The display connection was lost. The book-keeping was saved to " + nvram_.string());
+  // Nothing of the window system is asked for: the display is gone.
+  EXPECT_TRUE(FakeWindow().Calls.empty());
+}
+
+TEST_F(DisplayLostTest, ANvramNotLoadedIsNotWritten) {
+  EXPECT_EQ(MainWindowProc({WindowMessage::DisplayLost}), 0);
+  EXPECT_FALSE(fs::exists(nvram_));
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0],
+            "The display connection was lost. The book-keeping file was left as it was (this run did not "
+            "load it): " + nvram_.string());
+}
+
+TEST_F(DisplayLostTest, AFailedSaveIsSaidAfterTheSavesOwnReport) {
+  const std::vector<uint8_t> stored = WriteNvram();
+  LoadNvram();
+  BeforeDataFileReplace = [](const char*) { return false; };
+  MainWindowProc({WindowMessage::DisplayLost});
+  EXPECT_EQ(ReadAll(nvram_), stored);
+  ASSERT_EQ(Warnings().size(), 2u);
+  EXPECT_EQ(Warnings()[1],
+            "The display connection was lost. The book-keeping could not be saved to " + nvram_.string());
 }
 
 }  // namespace

@@ -45,6 +45,19 @@ bool MakeFifo(const std::filesystem::path& path);
 // cannot make one (Windows asks for a privilege).
 bool MakeSymlink(const std::filesystem::path& target, const std::filesystem::path& path);
 
+// Lets a reader that waits in the open of the FIFO at `path` go on (opens
+// and closes it for writing); nothing where the host has no FIFOs.
+void UnblockFifo(const std::filesystem::path& path);
+
+// A device that reads without end (/dev/zero); empty where the host has
+// none at a path (Windows).
+std::filesystem::path EndlessDevice();
+
+// Makes the file at `path` unreadable to this process; false where the host
+// cannot (root on POSIX reads any file; Windows' permissions are not
+// POSIX ones).
+bool MakeUnreadable(const std::filesystem::path& path);
+
 // Ends the test program with a message if it is still running `seconds`
 // from now, so that a call that blocks fails the test instead of hanging
 // it; 0 calls that off.

@@ -89,6 +89,17 @@ const char* FileErrorText(int error) {
   return std::strerror(error);
 }
 
+const char* FileKindText(const char* path) {
+  struct stat info;
+  if (stat(path, &info) != 0) return "not a file";
+  if (S_ISDIR(info.st_mode)) return "a folder";
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISCHR(info.st_mode)) return "a character device";
+  if (S_ISBLK(info.st_mode)) return "a block device";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  return "not a file";
+}
+
 size_t FileRead(const char* path, void* buffer, size_t size, FileStatus* status) {
   if (status) *status = FileStatus{};
   // O_NONBLOCK: opening a FIFO would otherwise wait for a writer for ever.

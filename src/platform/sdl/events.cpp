@@ -7,6 +7,7 @@
 #include <csignal>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "platform/sdl/host.h"
 
@@ -94,8 +95,10 @@ void Handle(const SDL_Event& e) {
 
 void SetProcedure(WindowProcedure procedure) { Procedure = procedure; }
 
-void Dispatch(const WindowEvent& event) {
-  if (Procedure) Procedure(event);
+bool Dispatch(const WindowEvent& event) {
+  if (!Procedure) return false;
+  Procedure(event);
+  return true;
 }
 
 void WakeMainThread() {
@@ -117,6 +120,11 @@ void PostExitToMainThread() {
 void CatchHangUp() { std::signal(SIGHUP, OnHangUp); }
 
 void PumpEvents(int waitMs) {
+  if (DisplayIsLost()) {
+    // The thread that noticed ends the process; SDL has nothing more to give.
+    if (waitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(waitMs, EventLookMs)));
+    return;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
   if (HangUpSeen) {

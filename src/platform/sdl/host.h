@@ -20,6 +20,8 @@ bool OnMainThread();
 // Starts SDL's video once, on the main thread. False after a message.
 bool InitVideo();
 SDL_Window* MainWindow();
+// True once WindowDestroyMain has begun: the shell's teardown has run.
+bool MainWindowGoing();
 
 // --- presentation (screen.cpp) ------------------------------------------
 // What the screen shows: the visible buffer of the flip chain through the
@@ -53,6 +55,9 @@ void PresentBox(const ScreenPicture& picture);
 std::string Utf8(const char* text);
 // Presents black (main thread).
 void PresentBlack();
+// The display is gone: a picture handed over is taken as shown, now and
+// from here on, so that no thread waits for the main thread to present.
+void ReleasePresenter();
 
 // --- events (events.cpp) ------------------------------------------------
 // Takes what SDL has queued and dispatches it: window messages to the
@@ -72,7 +77,32 @@ void CatchHangUp();
 inline std::atomic<int> OwnBoxesOpen{0};
 inline std::atomic<uint64_t> LastOwnBoxClosedMs{0};
 void SetProcedure(WindowProcedure procedure);
-void Dispatch(const WindowEvent& event);
+// False when there is no procedure to take the event.
+bool Dispatch(const WindowEvent& event);
+
+// --- a lost display (lost.cpp) ------------------------------------------
+// From now on a broken connection to the X server ends the program through
+// DisplayLost instead of the X library's own exit. Called on the main
+// thread once SDL's video runs; it acts on the x11 driver only (another
+// driver reports a lost display, where it does, as a quit: a close request).
+void CatchDisplayLoss();
+// True once the display is gone: nothing is presented or pumped any more,
+// flips do not wait for a frame, and warnings are written to stderr only.
+bool DisplayIsLost();
+// The connection to the display broke, on whatever thread noticed it: ends
+// the run (Close to the procedure), gives the other threads a second to
+// stop, lets the procedure tear down and save (DisplayLost), and ends the
+// process with exit code 1. A second thread that arrives here waits for
+// that end.
+[[noreturn]] void DisplayLost();
+
+// --- threads (system.cpp) -----------------------------------------------
+// Waits up to `ms` milliseconds for the threads that SystemStartThread
+// started, but the calling one, to end; true if they have.
+bool WaitForStartedThreads(int ms);
+// The calling thread, if SystemStartThread started it, no longer counts as
+// running: it does nothing more until the process ends.
+void LeaveStartedThreads();
 
 // --- input state, written by the event pump (input.cpp) -----------------
 void KeyEvent(SDL_Scancode scancode, bool down);

@@ -36,6 +36,7 @@ std::mutex& HandOver = *new std::mutex;
 std::condition_variable& TakenSignal = *new std::condition_variable;
 const ScreenPicture* Pending = nullptr;
 uint64_t Requests = 0, Served = 0;
+bool Released = false;  // the display is gone: nothing is handed over any more
 
 std::atomic<int64_t> PeriodNs{1'000'000'000 / 60};
 
@@ -80,7 +81,7 @@ SDL_Rect Placement(int w, int h, int outW, int outH, int maxScale) {
 // Shows what was taken, at most `maxScale` times its size.
 void Show(int maxScale = 1 << 16) {
   SDL_Window* window = MainWindow();
-  if (!window) return;
+  if (!window || DisplayIsLost()) return;
   SDL_Surface* out = SDL_GetWindowSurface(window);
   if (!out || out->format->BytesPerPixel != 4) return;
   if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
@@ -158,15 +159,28 @@ void Present(const ScreenPicture& picture) {
   if (RunPictures++ == 0) FirstRunPictureMs = now;
   LastRunPictureMs = now;
   std::unique_lock<std::mutex> lock(HandOver);
+  if (Released) return;
   Pending = &picture;
   const uint64_t mine = ++Requests;
   lock.unlock();
   WakeMainThread();
   lock.lock();
-  TakenSignal.wait(lock, [&] { return Served >= mine; });
+  TakenSignal.wait(lock, [&] { return Served >= mine || Released; });
+}
+
+void ReleasePresenter() {
+  {
+    std::lock_guard<std::mutex> lock(HandOver);
+    Released = true;
+    Pending = nullptr;
+    Served = Requests;
+  }
+  TakenSignal.notify_all();
 }
 
 void WaitForNextFrame() {
+  // Without a display the emulation thread winds down at once.
+  if (DisplayIsLost()) return;
   const int64_t period = PeriodNs.load();
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);

@@ -2,6 +2,7 @@
 // the whole desktop, the choice box as SDL's message box, the please-wait
 // box drawn in the window itself.
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -18,6 +19,7 @@ bool VideoStarted = false;
 bool QuitPosted = false;
 int QuitCode = 0;
 bool WaitBoxUp = false;
+std::atomic<bool> WindowGoing{false};
 
 }  // namespace
 
@@ -49,10 +51,13 @@ bool InitVideo() {
   }
   VideoStarted = true;
   CatchHangUp();
+  CatchDisplayLoss();
   return true;
 }
 
 SDL_Window* MainWindow() { return Window; }
+
+bool MainWindowGoing() { return WindowGoing.load(); }
 
 }  // namespace sdl
 
@@ -83,6 +88,8 @@ bool WindowMainExists() { return Window != nullptr; }
 
 bool WindowDestroyMain() {
   if (!Window) return false;
+  // The shell has torn down: a display lost from here on has nothing to save.
+  WindowGoing = true;
   ReleaseScreen();
   SDL_DestroyWindow(Window);
   Window = nullptr;

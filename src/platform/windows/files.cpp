@@ -164,6 +164,19 @@ const char* FileErrorText(int error) {
   }
 }
 
+const char* FileKindText(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "a folder";
+  const HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "not a file";
+  const DWORD type = GetFileType(h);
+  CloseHandle(h);
+  if (type == FILE_TYPE_CHAR) return "a character device";
+  if (type == FILE_TYPE_PIPE) return "a FIFO";
+  return "not a file";
+}
+
 size_t FileRead(const char* path, void* buffer, size_t size, FileStatus* status) {
   if (status) *status = FileStatus{};
   const DWORD attributes = GetFileAttributesA(path);

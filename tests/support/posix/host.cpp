@@ -109,6 +109,18 @@ bool MakeSymlink(const fs::path& target, const fs::path& path) {
   return !error;
 }
 
+void UnblockFifo(const fs::path& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) close(fd);
+}
+
+fs::path EndlessDevice() { return "/dev/zero"; }
+
+bool MakeUnreadable(const fs::path& path) {
+  if (geteuid() == 0) return false;
+  return chmod(path.c_str(), 0) == 0;
+}
+
 void EndAfter(int seconds) {
   // SIGALRM's default action ends the program.
   alarm(static_cast<unsigned>(seconds));

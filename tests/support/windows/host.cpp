@@ -151,6 +151,12 @@ bool MakeFifo(const fs::path&) { return false; }
 
 bool MakeSymlink(const fs::path&, const fs::path&) { return false; }
 
+void UnblockFifo(const fs::path&) {}
+
+fs::path EndlessDevice() { return {}; }
+
+bool MakeUnreadable(const fs::path&) { return false; }
+
 namespace {
 
 HANDLE EndTimer = nullptr;

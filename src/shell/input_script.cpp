@@ -1,0 +1,185 @@
+#include "shell/input_script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "platform/files.h"
+#include "platform/input.h"
+
+namespace {
+
+struct KeyName {
+  const char* Name;
+  uint8_t Code;
+};
+
+constexpr KeyName KeyNames[] = {
+    {"ESCAPE", KeyEscape},   {"ESC", KeyEscape},         {"F1", KeyF1},           {"F2", KeyF2},
+    {"F8", KeyF8},           {"F9", KeyF9},              {"F12", KeyF12},         {"NUMPAD7", KeyNumpad7},
+    {"NUMPAD8", KeyNumpad8}, {"NUMPAD9", KeyNumpad9},    {"SUBTRACT", KeySubtract}, {"NUMPAD4", KeyNumpad4},
+    {"NUMPAD5", KeyNumpad5}, {"NUMPAD6", KeyNumpad6},    {"ADD", KeyAdd},         {"NUMPAD1", KeyNumpad1},
+    {"NUMPAD2", KeyNumpad2}, {"NUMPAD3", KeyNumpad3},    {"NUMPAD0", KeyNumpad0}, {"DECIMAL", KeyDecimal},
+    {"NUMPADENTER", KeyNumpadEnter},
+};
+
+// The script's own notion of blank, whatever the locale.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+std::optional<uint8_t> ParseKey(std::string_view word) {
+  std::string name = Upper(word);
+  if (name.rfind("DIK_", 0) == 0) name.erase(0, 4);
+  for (const KeyName& k : KeyNames)
+    if (name == k.Name) return k.Code;
+  long long code = 0;
+  if (ParseInteger(word, 1, 255, code)) return static_cast<uint8_t>(code);
+  return std::nullopt;
+}
+
+// The line as it can be shown in a message: bytes that are not printable
+// ASCII as \xHH.
+std::string Printable(std::string_view line) {
+  std::string shown;
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+bool FileFault(InputScriptError& error, std::string message) {
+  error.Line = 0;
+  error.Message = std::move(message);
+  return false;
+}
+
+}  // namespace
+
+bool ParseInteger(std::string_view text, long long low, long long high, long long& value) {
+  if (text.empty() || IsBlank(text.front()) || text.front() == '\n') return false;
+  const std::string terminated(text);
+  errno = 0;
+  char* end = nullptr;
+  value = std::strtoll(terminated.c_str(), &end, 0);
+  return errno == 0 && end == terminated.c_str() + terminated.size() && value >= low && value <= high;
+}
+
+bool ParseInputScript(std::string_view text, std::string_view name, std::vector<HeadlessInputEvent>& events,
+                      InputScriptError& error) {
+  size_t number = 0;
+  for (size_t start = 0; start < text.size();) {
+    ++number;
+    const size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    start = end == std::string_view::npos ? text.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    auto bad = [&](const std::string& why) {
+      error.Line = number;
+      error.Message = std::string(name) + ':' + std::to_string(number) + ": " + why;
+      return false;
+    };
+    if (line.size() > InputScriptLongestLine)
+      return bad("the line is " + std::to_string(line.size()) + " bytes long, more than the " +
+                 std::to_string(InputScriptLongestLine) + " a line may have");
+    if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+
+    std::vector<std::string_view> words;
+    for (size_t at = 0; at < line.size();) {
+      while (at < line.size() && IsBlank(line[at])) ++at;
+      const size_t first = at;
+      while (at < line.size() && !IsBlank(line[at])) ++at;
+      if (at > first) words.push_back(line.substr(first, at - first));
+    }
+    if (words.empty()) continue;
+    auto badLine = [&](const char* why) { return bad(std::string(why) + ": " + Printable(line)); };
+
+    long long frame = 0;
+    if (!ParseInteger(words[0], 0, 0xFFFFFFFFll, frame)) return badLine("the line must start with a frame number");
+    HeadlessInputEvent e{static_cast<uint32_t>(frame), HeadlessInputEvent::Kind::KeyDown};
+    const std::string what = words.size() > 1 ? Upper(words[1]) : "";
+    if ((what == "DOWN" || what == "UP") && words.size() == 3) {
+      const auto key = ParseKey(words[2]);
+      if (!key) return badLine("unknown key");
+      e.What = what == "DOWN" ? HeadlessInputEvent::Kind::KeyDown : HeadlessInputEvent::Kind::KeyUp;
+      e.A = *key;
+    } else if (what == "MOVE" && words.size() == 4) {
+      long long dx = 0, dy = 0;
+      if (!ParseInteger(words[2], -1000000, 1000000, dx) || !ParseInteger(words[3], -1000000, 1000000, dy))
+        return badLine("the motion must be two integers");
+      e.What = HeadlessInputEvent::Kind::MouseMove;
+      e.A = static_cast<int32_t>(dx);
+      e.B = static_cast<int32_t>(dy);
+    } else if (what == "BUTTON" && (words.size() == 3 || words.size() == 4)) {
+      const std::string state = Upper(words[2]);
+      if (state != "DOWN" && state != "UP") return badLine("a button goes down or up");
+      long long button = 0;
+      if (words.size() == 4 && !ParseInteger(words[3], 0, 3, button)) return badLine("the button must be 0..3");
+      e.What = state == "DOWN" ? HeadlessInputEvent::Kind::ButtonDown : HeadlessInputEvent::Kind::ButtonUp;
+      e.A = static_cast<int32_t>(button);
+    } else {
+      return badLine("expected FRAME down|up KEY, FRAME move DX DY or FRAME button down|up [B]");
+    }
+    events.push_back(e);
+  }
+  return true;
+}
+
+bool ReadScriptFile(const std::string& path, std::string& text, InputScriptError& error) {
+  text.clear();
+  const std::string what = "the input script " + path;
+  // The file's size first (nothing is read), then the file whole; the
+  // platform's read refuses what is not a regular file without waiting on it.
+  FileStatus status;
+  auto fault = [&]() {
+    text.clear();
+    if (status.Error == FileNotRegular || status.Error == EISDIR)
+      return FileFault(error, what + " is not a regular file but " + FileKindText(path.c_str()));
+    return FileFault(error, "cannot read " + what + ": " + FileErrorText(status.Error));
+  };
+  FileRead(path.c_str(), nullptr, 0, &status);
+  if (!status.Opened || status.Error != 0) return fault();
+  const std::string limit = "the " + std::to_string(InputScriptLargest) + " bytes a script may have";
+  if (status.FileSize > InputScriptLargest)
+    return FileFault(error, what + " is " + std::to_string(status.FileSize) + " bytes long, more than " + limit);
+
+  // Room for one byte past the size, so that a file that grew since is
+  // seen, and read again with more room up to one byte past the cap.
+  size_t room = static_cast<size_t>(status.FileSize) + 1;
+  for (;;) {
+    text.resize(room);
+    const size_t done = FileRead(path.c_str(), text.data(), room, &status);
+    if (!status.Opened || status.Error != 0) return fault();
+    if (done < room) {
+      text.resize(done);
+      return true;
+    }
+    if (room > InputScriptLargest) {
+      text.clear();
+      return FileFault(error, what + " grew past " + limit + " while it was read");
+    }
+    room = std::min(room * 2, InputScriptLargest + 1);
+  }
+}
+
+bool LoadInputScript(const std::string& path, std::vector<HeadlessInputEvent>& events, InputScriptError& error) {
+  std::string text;
+  return ReadScriptFile(path, text, error) && ParseInputScript(text, path, events, error);
+}
