@@ -42,14 +42,14 @@ play(session1 860
   --png 610:${OUT}/09-stop-reel.png --png 680:${OUT}/10-stopped.png --png 740:${OUT}/11-pay-out.png
   --png 850:${OUT}/12-book-keeping.png)
 books_field(${OUT}/session1.mem 0x8008 total_in)
-books_field(${OUT}/session1.mem 0x8010 games)
+books_field(${OUT}/session1.mem 0x8018 games)
 if(NOT total_in GREATER 0 OR NOT games EQUAL 2)
   message(FATAL_ERROR "session1: total in ${total_in}, games ${games}")
 endif()
 
 play(session2 240 --png 230:${OUT}/13-book-keeping-after-restart.png)
 books_field(${OUT}/session2.mem 0x8008 kept_in)
-books_field(${OUT}/session2.mem 0x8010 kept_games)
+books_field(${OUT}/session2.mem 0x8018 kept_games)
 if(NOT kept_in EQUAL total_in OR NOT kept_games EQUAL games)
   message(FATAL_ERROR "session2: after the restart total in ${kept_in}, games ${kept_games}")
 endif()
