@@ -126,6 +126,7 @@ static void read_settings(void) {
 #define PAY_ROW     4
 #define ROW_PAYLINE 13  /* the tile row of the pay line's arrows */
 #define TOP_LINES   3   /* pay table lines 0..2 get the fanfare */
+#define BIG_WIN     "***  BIG WIN  ***"
 
 static void draw_icon(uint8_t row, uint8_t col, uint8_t sym) {
   const uint8_t code = (uint8_t)(ART_ICON + 6 * sym);
@@ -318,15 +319,17 @@ static uint8_t status_dirty;
 static uint8_t guess;       /* B_STOPA for BIG, B_STOPC for SMALL */
 static uint8_t drawn;
 
-static void message(const char* s) {
-  /* Centred in a cleared line; the line is 64 tiles wide. */
+/* Centred in a cleared line (64 tiles wide), in the colours of `bank`. */
+static void message_in(uint8_t bank, const char* s) {
   uint8_t len = (uint8_t)strlen(s);
   fill(ROW_MESSAGE, 0, 1, 64, ART_BG, TB_ART);
   if (len) {
-    fill(ROW_MESSAGE, (uint8_t)(31 - len / 2), 1, (uint8_t)(len + 2), TC_SOLID, TB_INVERSE);
-    text(ROW_MESSAGE, (uint8_t)(32 - len / 2), TB_INVERSE, s);
+    fill(ROW_MESSAGE, (uint8_t)(31 - len / 2), 1, (uint8_t)(len + 2), TC_SOLID, bank);
+    text(ROW_MESSAGE, (uint8_t)(32 - len / 2), bank, s);
   }
 }
+
+static void message(const char* s) { message_in(TB_INVERSE, s); }
 
 static void message_idle(void) { message(books.credits ? "PRESS START" : "KEY IN TO PLAY"); }
 
@@ -491,7 +494,7 @@ static void step_spin(void) {
   meter_pulse(METER_WON, 1);
   if (win_line < TOP_LINES) {
     sound_play(SND_FANFARE);
-    message("*  BIG WIN  *");
+    message(BIG_WIN);
   } else {
     sound_play(SND_WIN);
     message("WIN");
@@ -529,7 +532,7 @@ static void step_pay(void) {
     const uint8_t lit = (timer & 8) != 0;
     light_pay_line(lit);
     draw_pay_odds(win_line, lit ? TB_INVERSE : TB_WHITE);
-    text(ROW_MESSAGE, 26, lit ? TB_ALERT : TB_INVERSE, "  BIG WIN  ");
+    message_in(lit ? TB_ALERT : TB_INVERSE, BIG_WIN);
   }
   if (win < win_due && (timer & 1) == 0) {
     win += count_step(win_due - win);
