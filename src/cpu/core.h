@@ -55,6 +55,7 @@ struct Core {
   uint16_t pc;
   int len;
   int64_t ledger;  // see LedgerUnit
+  uint8_t* memory;  // Memory, held in a register (see Run)
 };
 
 [[gnu::always_inline]] inline void Charge(Core& c, int32_t cycles) {
@@ -78,32 +79,36 @@ inline void WriteBack(uint16_t pc, int64_t ledger) {
   CycleBudget = LedgerCycles(ledger);
 }
 
-// The slow paths, out of line: the value read is returned zero-extended, so
-// that the hot path's load needs no second extension where the two meet.
-[[gnu::cold, gnu::noinline]] unsigned ReadOther(uint16_t address, uint16_t pc, int64_t ledger);
+// The slow paths, out of line. The value read comes back as a full-width
+// word, as the hot path's load leaves it, so that where the two meet (and
+// where an opcode indexes the dispatch table) nothing is extended again.
+[[gnu::cold, gnu::noinline]] std::size_t ReadOther(uint16_t address, uint16_t pc, int64_t ledger);
 [[gnu::cold, gnu::noinline]] void WriteOther(uint16_t address, uint8_t value, uint16_t pc,
                                              int64_t ledger);
+[[gnu::cold, gnu::noinline]] uint16_t Read16Other(uint16_t address, uint16_t pc, int64_t ledger);
+[[gnu::cold, gnu::noinline]] void Write16Other(uint16_t address, uint16_t value, uint16_t pc,
+                                               int64_t ledger);
 [[gnu::cold, gnu::noinline]] void ReportInvalid(uint16_t pc, int64_t ledger);
 
-[[gnu::always_inline]] inline unsigned ReadWide(const Core& c, uint16_t address) {
-  if (MemReadIsPlain(address)) [[likely]] return Memory[std::size_t{address}];
+[[gnu::always_inline]] inline std::size_t ReadWide(const Core& c, uint16_t address) {
+  if (MemReadIsPlain(address)) [[likely]] return c.memory[std::size_t{address}];
   return ReadOther(address, c.pc, c.ledger);
 }
 
 [[gnu::always_inline]] inline uint8_t Read(const Core& c, uint16_t address) {
-  return u8(ReadWide(c, address));
+  return static_cast<uint8_t>(ReadWide(c, address));
 }
 
 [[gnu::always_inline]] inline void Write(const Core& c, uint16_t address, uint8_t value) {
   if (MemWriteIsPlain(address)) [[likely]] {
-    Memory[std::size_t{address}] = value;
+    c.memory[std::size_t{address}] = value;
     return;
   }
   WriteOther(address, value, c.pc, c.ledger);
 }
 
 // The opcode byte at PC.
-[[gnu::always_inline]] inline unsigned FetchOpcode(const Core& c) { return ReadWide(c, c.pc); }
+[[gnu::always_inline]] inline std::size_t FetchOpcode(const Core& c) { return ReadWide(c, c.pc); }
 
 [[gnu::always_inline]] inline uint8_t Fetch8(Core& c) {
   const uint8_t v = Read(c, After(c));
@@ -111,26 +116,35 @@ inline void WriteBack(uint16_t pc, int64_t ledger) {
   return v;
 }
 
-[[gnu::always_inline]] inline uint16_t Fetch16(Core& c) {
-  uint8_t low = Fetch8(c);
-  uint8_t high = Fetch8(c);
-  return u16(low | high << 8);
-}
-
 // The address IX + d (or IY + d) with d read as the next instruction byte.
 [[gnu::always_inline]] inline uint16_t FetchIndexed(Core& c, uint16_t base) {
   return u16(base + static_cast<int8_t>(Fetch8(c)));
 }
 
+// 16-bit accesses check both addresses before touching either, so that no
+// byte read is held across a slow path that may not be taken; the slow path
+// does both accesses in order through the bus.
 [[gnu::always_inline]] inline uint16_t Read16(const Core& c, uint16_t address) {
-  uint8_t low = Read(c, address);
-  uint8_t high = Read(c, u16(address + 1));
-  return u16(low | high << 8);
+  const uint16_t next = u16(address + 1);
+  if (MemReadIsPlain(address) && MemReadIsPlain(next)) [[likely]]
+    return u16(c.memory[std::size_t{address}] | c.memory[std::size_t{next}] << 8);
+  return Read16Other(address, c.pc, c.ledger);
 }
 
 [[gnu::always_inline]] inline void Write16(const Core& c, uint16_t address, uint16_t value) {
-  Write(c, address, u8(value));
-  Write(c, u16(address + 1), u8(value >> 8));
+  const uint16_t next = u16(address + 1);
+  if (MemWriteIsPlain(address) && MemWriteIsPlain(next)) [[likely]] {
+    c.memory[std::size_t{address}] = u8(value);
+    c.memory[std::size_t{next}] = u8(value >> 8);
+    return;
+  }
+  Write16Other(address, value, c.pc, c.ledger);
+}
+
+[[gnu::always_inline]] inline uint16_t Fetch16(Core& c) {
+  const uint16_t v = Read16(c, After(c));
+  c.len += 2;
+  return v;
 }
 
 [[gnu::always_inline]] inline void Push(const Core& c, uint16_t value) {

@@ -51,7 +51,7 @@ void Z80Nmi() {
 
 namespace z80 {
 
-unsigned ReadOther(uint16_t address, uint16_t pc, int64_t ledger) {
+std::size_t ReadOther(uint16_t address, uint16_t pc, int64_t ledger) {
   WriteBack(pc, ledger);
   return MemReadOther(address);
 }
@@ -59,6 +59,19 @@ unsigned ReadOther(uint16_t address, uint16_t pc, int64_t ledger) {
 void WriteOther(uint16_t address, uint8_t value, uint16_t pc, int64_t ledger) {
   WriteBack(pc, ledger);
   MemWriteOther(address, value);
+}
+
+uint16_t Read16Other(uint16_t address, uint16_t pc, int64_t ledger) {
+  WriteBack(pc, ledger);
+  const uint8_t low = MemRead(address);
+  const uint8_t high = MemRead(u16(address + 1));
+  return u16(low | high << 8);
+}
+
+void Write16Other(uint16_t address, uint16_t value, uint16_t pc, int64_t ledger) {
+  WriteBack(pc, ledger);
+  MemWrite(address, u8(value));
+  MemWrite(u16(address + 1), u8(value >> 8));
 }
 
 void ReportInvalid(uint16_t pc, int64_t ledger) {
@@ -99,7 +112,11 @@ constexpr int32_t HandedOver = 1 << 30;
 
 template <bool Slice>
 int32_t Run(int32_t slice) {
-  Core c{R.PC, 0, LedgerFor(Slice ? slice : CycleBudget)};
+  // Memory's address, hidden from the optimiser: in a position-independent
+  // build it would otherwise form it anew for every access.
+  uint8_t* memory = Memory;
+  asm("" : "+r"(memory));
+  Core c{R.PC, 0, LedgerFor(Slice ? slice : CycleBudget), memory};
   int32_t result;
   uint16_t index = 0;  // the operand address of a DD CB / FD CB form
 
@@ -132,11 +149,15 @@ int32_t Run(int32_t slice) {
       goto done;                                         \
     }                                                    \
   } while (0)
-  // After a handler: a free one may hand the slice over.
+  // After a handler: PC moves past the instruction (the empty asm keeps the
+  // compiler from folding that sum into the next fetch, which would hold
+  // the old and the new PC in two registers), and a free one may hand the
+  // slice over.
 #define Z80_END(handler)                                                 \
   do {                                                                   \
     [[maybe_unused]] const bool isFree = (handler);                      \
     c.pc = After(c);                                                     \
+    asm("" : "+r"(c.pc));                                                \
     if constexpr (Slice) {                                               \
       if (isFree && CountBoundNear(c.ledger, slice)) goto handover;      \
     }                                                                    \
