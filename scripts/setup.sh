@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev                # the headless backend writes PNG screenshots
+  libz80ex-dev              # bench_cpu's side-by-side peer (benchmark only)
   pasmo                     # assembles the Z80 test programs
   unifont                   # glyphs of the program's fixed texts, taken at build time
   sdcc                      # compiles the demo game's ROM
