@@ -17,6 +17,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libstb-dev                # the headless backend's PNG writer, the tests' PNG reader
+  libz80ex-dev              # bench_cpu's side-by-side peer (benchmark only)
   pasmo                     # assembles the Z80 test programs
   unifont                   # glyphs of the program's fixed texts, taken at build time
   sdcc                      # compiles the demo game's ROM

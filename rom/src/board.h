@@ -52,10 +52,12 @@ __sfr __at 0x70 PortControl;
 
 /* From crt0.s. */
 void wait_frame(void);
-uint8_t draw_number(void);
+uint8_t board_random(void);  /* LD A,R: the board's generator */
 
 /* fast.s */
 void scroll_wave(uint8_t phase);
+void put_cell(uint8_t code, volatile uint8_t* p);
+void put_scroll(uint8_t value, volatile uint8_t* p);
 
 /* Shared with the NMI: single bytes only. */
 extern volatile uint8_t frame_flag;
@@ -66,11 +68,45 @@ extern volatile uint8_t btn_toggle;  /* each press edge flips its bit */
 void text(uint8_t row, uint8_t col, uint8_t bank, const char* s);
 void fill(uint8_t row, uint8_t col, uint8_t rows, uint8_t cols, uint8_t code, uint8_t bank);
 void number(uint8_t row, uint8_t col, uint8_t bank, uint32_t value, uint8_t digits);
+uint8_t decimal(char* out, uint32_t value);  /* writes the digits and a 0; returns their count */
 void hex8(uint8_t row, uint8_t col, uint8_t bank, uint8_t value);
 void clear_tiles(uint8_t code, uint8_t bank);
 void palette_init(void);
 void palette_level(uint8_t level);
 extern uint8_t palette_b_ok;
+
+/* random.c */
+void random_stir(void);
+uint8_t random_byte(void);
+uint16_t random_word(void);
+uint8_t random_below(uint8_t n);
+
+/* paytable.c */
+#define STRIP_LENGTH 8  /* symbols on a reel strip; a power of two */
+#define PAY_LINES 10
+#define ANY 0xFF        /* in a pay line: any symbol on that reel */
+#define NO_LINE 0xFF
+typedef struct {
+  uint8_t symbol[3];  /* reels A, B, C, or ANY */
+  uint8_t odds;       /* times the bet */
+  uint16_t weight;    /* chances of 65536 that a spin draws this line */
+} PayLine;
+extern const PayLine pay_table[PAY_LINES];
+extern const uint8_t strips[3][STRIP_LENGTH];
+uint8_t strip_index(uint8_t reel, uint8_t symbol);
+uint8_t pay_line(const uint8_t* symbols);  /* the line three pay line symbols pay, or NO_LINE */
+void pick_symbols(uint8_t line, uint8_t* symbols);
+uint8_t draw_outcome(uint8_t* symbols);    /* a spin's line, and the symbols that show it */
+
+/* reels.c */
+extern const uint8_t reel_column[3];
+void reels_show(void);
+void reels_place(const uint8_t* symbols);
+void reel_start(uint8_t r);
+void reel_stop(uint8_t r, uint8_t symbol);
+uint8_t reel_spinning(uint8_t r);
+uint8_t reel_symbol(uint8_t r, uint8_t row);  /* row 0 above the pay line, 1 on it, 2 below */
+uint8_t reels_step(void);                     /* one frame; 1 while a reel moves */
 
 /* sound.c */
 #define SND_COIN   0
@@ -83,6 +119,8 @@ extern uint8_t palette_b_ok;
 #define SND_TICK   7
 #define SND_SHUFFLE 8
 #define SND_DOUBLE 9
+#define SND_FANFARE 10      /* the top lines: melody and bass together */
+#define SND_ATTRACT 11      /* the attract screen's tune, melody and bass */
 void sound_init(void);
 void sound_play(uint8_t effect);
 void sound_stop_spin(void);

@@ -58,9 +58,8 @@ wait_end:
 	.error	1
 	.endif
 
-	;; LD A,R on this board draws from a generator: the number for the
-	;; double-up gamble.
-_draw_number::
+	;; LD A,R on this board draws from a generator (random.c).
+_board_random::
 	ld	a, r
 	ld	l, a
 	ret

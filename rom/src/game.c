@@ -34,20 +34,25 @@ void nmi_service(void) {
 /* ------------------------------------------------------------ book-keeping */
 
 /* Lives at the bottom of the battery-backed RAM, below the linker's data
- * range (which starts at 0x8040), so start-up leaves it alone. */
+ * range (which starts at 0x8040), so start-up leaves it alone. Every change
+ * keeps   total_in + total_won = total_out + total_bet + credits   and is
+ * followed by a new check sum. The magic names the layout: a RAM of an
+ * earlier layout, like a blank or damaged one, starts the books again. */
 typedef struct {
   uint8_t magic[4];
   uint32_t credits;
-  uint32_t total_in;
-  uint32_t total_out;
+  uint32_t total_in;   /* keyed in */
+  uint32_t total_out;  /* keyed out */
+  uint32_t total_bet;
+  uint32_t total_won;  /* taken into the credits, doubled wins included */
   uint32_t games;
-  uint32_t total_won;
+  uint32_t games_won;  /* games whose reels stopped on a paying line */
   uint16_t check;
 } Books;
 
 __at(0x8000) Books books;
 
-static const uint8_t books_magic[4] = {'S', 'L', 'V', '1'};
+static const uint8_t books_magic[4] = {'S', 'L', 'V', '2'};
 static uint8_t books_were_reset;
 
 static uint16_t books_sum(void) {
@@ -60,8 +65,6 @@ static uint16_t books_sum(void) {
 
 static void books_commit(void) { books.check = books_sum(); }
 
-/* A blank battery RAM reads all 0xFF, a damaged one fails the sum: either
- * way the counters start again from zero. */
 static void books_open(void) {
   if (memcmp(books.magic, books_magic, 4) == 0 && books.check == books_sum()) return;
   memset(&books, 0, sizeof books);
@@ -113,140 +116,6 @@ static void read_settings(void) {
   max_bet = (uint8_t)(((dip02 >> 5) & 7) + 1);
 }
 
-/* ------------------------------------------------------------ reels */
-
-#define REEL_STOPPED  0
-#define REEL_SPINNING 1
-#define REEL_STOPPING 2
-#define REEL_BOUNCE   3
-
-static const uint8_t strips[3][8] = {
-    {SYM_SEVEN, SYM_CHERRY, SYM_BELL, SYM_PLUM, SYM_BAR, SYM_ORANGE, SYM_STAR, SYM_MELON},
-    {SYM_CHERRY, SYM_SEVEN, SYM_MELON, SYM_BELL, SYM_ORANGE, SYM_BAR, SYM_PLUM, SYM_STAR},
-    {SYM_BELL, SYM_STAR, SYM_SEVEN, SYM_ORANGE, SYM_CHERRY, SYM_MELON, SYM_BAR, SYM_PLUM},
-};
-static const uint8_t reel_column[3] = {14, 22, 30};  /* first screen column of each reel */
-
-/* Position in lines along the 256-line strip: the symbol on the pay line
- * is strips[r][pos >> 5] when pos is a multiple of 32. Spinning moves the
- * symbols down the window, so pos falls. */
-static const uint8_t reel_top_speed[3] = {8, 7, 9};
-static uint8_t reel_pos[3];
-static uint8_t reel_state[3];
-static uint8_t reel_speed[3];
-static uint8_t reel_target[3];
-
-/* The three bands show the same strip one symbol apart, so that together
- * they read as one reel behind a window with two dividers: the middle band
- * carries the pay line. With scroll s, band row y shows line y + 16 + s
- * of its map; the pay line symbol's top row is screen row 92. */
-static void reel_scroll(uint8_t r) {
-  const uint8_t s = (uint8_t)(reel_pos[r] - 108);
-  volatile uint8_t* p = SCROLL1 + reel_column[r];
-  uint8_t c;
-  /* The three scroll groups lie 0x200 apart. */
-  for (c = SYMBOL_COLUMNS; c; --c, ++p) {
-    p[0] = s;
-    p[0x200] = s;
-    p[0x400] = s;
-  }
-}
-
-static void reel_maps(void) {
-  uint8_t r, t, c;
-  for (r = 0; r < 3; ++r)
-    for (t = 0; t < 8; ++t) {
-      const uint8_t c0 = reel_column[r];
-      /* Band 1 shows the symbol after the pay line one, band 3 the one
-       * before it. */
-      const uint8_t s1 = (uint8_t)(strips[r][(t + 1) & 7] * 8);
-      const uint8_t s2 = (uint8_t)(strips[r][t] * 8);
-      const uint8_t s3 = (uint8_t)(strips[r][(t + 7) & 7] * 8);
-      const uint16_t row = (uint16_t)t * 64;
-      for (c = 0; c < SYMBOL_COLUMNS; ++c) {
-        const uint16_t at = row + c0 + c;
-        REEL_MAP1[at] = (uint8_t)(s1 + c);
-        REEL_MAP2[at] = (uint8_t)(s2 + c);
-        REEL_MAP3[at] = (uint8_t)(s3 + c);
-        REEL_MAP1[at + ATTR_OFFSET] = RB_SYMBOLS;
-        REEL_MAP2[at + ATTR_OFFSET] = RB_SYMBOLS;
-        REEL_MAP3[at + ATTR_OFFSET] = RB_SYMBOLS;
-      }
-    }
-  for (r = 0; r < 3; ++r) reel_scroll(r);
-}
-
-static void reel_start(uint8_t r) {
-  reel_state[r] = REEL_SPINNING;
-  reel_speed[r] = 0;
-}
-
-static void reel_request_stop(uint8_t r) {
-  if (reel_state[r] != REEL_SPINNING) return;
-  /* The next symbol boundary below, plus one symbol of room to slow down. */
-  reel_target[r] = (uint8_t)((reel_pos[r] & 0xE0) - 32);
-  reel_state[r] = REEL_STOPPING;
-}
-
-/* One frame of motion; returns 1 on the frame the reel comes to rest. */
-static uint8_t reel_step(uint8_t r) {
-  uint8_t step, dist;
-  switch (reel_state[r]) {
-    case REEL_SPINNING:
-      /* Each reel has its own top speed, so stopping all three at once
-       * does not always give the same line-up. */
-      if (reel_speed[r] < reel_top_speed[r]) ++reel_speed[r];
-      reel_pos[r] = (uint8_t)(reel_pos[r] - reel_speed[r]);
-      break;
-    case REEL_STOPPING:
-      dist = (uint8_t)(reel_pos[r] - reel_target[r]);
-      step = dist > 16 ? 8 : dist > 6 ? 4 : 2;
-      if (step >= dist) {
-        /* Overshoot a little and settle back: the bounce of a real reel. */
-        reel_pos[r] = (uint8_t)(reel_target[r] - 3);
-        reel_state[r] = REEL_BOUNCE;
-        sound_play(SND_STOP);
-      } else {
-        reel_pos[r] = (uint8_t)(reel_pos[r] - step);
-      }
-      break;
-    case REEL_BOUNCE:
-      ++reel_pos[r];
-      if (reel_pos[r] == reel_target[r]) {
-        reel_state[r] = REEL_STOPPED;
-        reel_scroll(r);
-        return 1;
-      }
-      break;
-    default:
-      return 0;
-  }
-  reel_scroll(r);
-  return 0;
-}
-
-static uint8_t reel_symbol(uint8_t r) { return strips[r][reel_pos[r] >> 5]; }
-
-/* ------------------------------------------------------------ pay table */
-
-#define PAY_LINES 10
-/* Three of a kind for each symbol in the order of the table, then cherry,
- * cherry, any and cherry, any, any (counted from reel A). */
-static const uint8_t pay_symbol[PAY_LINES] = {SYM_SEVEN, SYM_BAR,    SYM_STAR,   SYM_BELL,   SYM_MELON,
-                                              SYM_PLUM,  SYM_ORANGE, SYM_CHERRY, SYM_CHERRY, SYM_CHERRY};
-static const uint8_t pay_odds[PAY_LINES] = {100, 50, 30, 20, 15, 12, 10, 8, 5, 2};
-
-/* Returns the pay table line the reels show, or 0xFF. */
-static uint8_t pay_line(void) {
-  const uint8_t a = reel_symbol(0), b = reel_symbol(1), c = reel_symbol(2);
-  uint8_t i;
-  if (a == b && b == c)
-    for (i = 0; i < 8; ++i)
-      if (pay_symbol[i] == a) return i;
-  if (a == SYM_CHERRY) return b == SYM_CHERRY ? 8 : 9;
-  return 0xFF;
-}
-
 /* ------------------------------------------------------------ screens */
 
 #define ROW_TITLE   0
@@ -255,6 +124,9 @@ static uint8_t pay_line(void) {
 #define PANEL_LEFT  1
 #define PAY_COL     39
 #define PAY_ROW     4
+#define ROW_PAYLINE 13  /* the tile row of the pay line's arrows */
+#define TOP_LINES   3   /* pay table lines 0..2 get the fanfare */
+#define BIG_WIN     "***  BIG WIN  ***"
 
 static void draw_icon(uint8_t row, uint8_t col, uint8_t sym) {
   const uint8_t code = (uint8_t)(ART_ICON + 6 * sym);
@@ -269,7 +141,7 @@ static void draw_icon(uint8_t row, uint8_t col, uint8_t sym) {
 }
 
 static void draw_pay_odds(uint8_t line, uint8_t bank) {
-  number((uint8_t)(PAY_ROW + 2 * line + 1), PAY_COL + 14, bank, pay_odds[line], 3);
+  number((uint8_t)(PAY_ROW + 2 * line + 1), PAY_COL + 14, bank, pay_table[line].odds, 3);
 }
 
 static void draw_pay_table(void) {
@@ -277,10 +149,10 @@ static void draw_pay_table(void) {
   text(2, PAY_COL + 2, TB_YELLOW, "PAY TABLE   X BET");
   for (i = 0; i < PAY_LINES; ++i) {
     const uint8_t row = (uint8_t)(PAY_ROW + 2 * i);
-    const uint8_t whole = i < 8 ? 3 : i == 8 ? 2 : 1;
     for (k = 0; k < 3; ++k) {
-      if (k < whole)
-        draw_icon(row, (uint8_t)(PAY_COL + 4 * k), pay_symbol[i]);
+      const uint8_t sym = pay_table[i].symbol[k];
+      if (sym != ANY)
+        draw_icon(row, (uint8_t)(PAY_COL + 4 * k), sym);
       else
         text((uint8_t)(row + 1), (uint8_t)(PAY_COL + 4 * k), TB_CYAN, "ANY");
     }
@@ -289,16 +161,28 @@ static void draw_pay_table(void) {
   }
 }
 
+/* The bars above and below the pay line row and its arrows, plain or lit. */
+static void light_pay_line(uint8_t lit) {
+  uint8_t r;
+  const uint8_t bar = lit ? ART_DIVIDER_LIT : ART_DIVIDER;
+  for (r = 0; r < 3; ++r) {
+    fill(9, reel_column[r], 1, SYMBOL_COLUMNS, bar, TB_ART);
+    fill(17, reel_column[r], 1, SYMBOL_COLUMNS, bar, TB_ART);
+  }
+  fill(ROW_PAYLINE, 12, 1, 1, lit ? ART_ARROW_L_LIT : ART_ARROW_L, TB_ART);
+  fill(ROW_PAYLINE, 37, 1, 1, lit ? ART_ARROW_R_LIT : ART_ARROW_R, TB_ART);
+}
+
+/* Each reel's window: tile rows 2..24 clear, so the three bands show
+ * through (rows 2-8, 10-16 and 18-24), with the bars on rows 9 and 17
+ * where the layout leaves gaps between the bands. */
 static void draw_reel_frame(void) {
   uint8_t r, row;
   for (r = 0; r < 3; ++r) {
     const uint8_t c0 = reel_column[r];
-    /* Top and bottom of the frame, the windows and the dividers. */
     fill(1, c0, 1, SYMBOL_COLUMNS, ART_FRAME_T, TB_ART);
     fill(25, c0, 1, SYMBOL_COLUMNS, ART_FRAME_B, TB_ART);
     fill(2, c0, 23, SYMBOL_COLUMNS, TC_CLEAR, TB_WHITE);
-    fill(9, c0, 1, SYMBOL_COLUMNS, ART_DIVIDER, TB_ART);
-    fill(17, c0, 1, SYMBOL_COLUMNS, ART_DIVIDER, TB_ART);
     fill(1, (uint8_t)(c0 - 1), 1, 1, ART_FRAME_TL, TB_ART);
     fill(1, (uint8_t)(c0 + SYMBOL_COLUMNS), 1, 1, ART_FRAME_TR, TB_ART);
     fill(25, (uint8_t)(c0 - 1), 1, 1, ART_FRAME_BL, TB_ART);
@@ -308,8 +192,7 @@ static void draw_reel_frame(void) {
       fill(row, (uint8_t)(c0 + SYMBOL_COLUMNS), 1, 1, ART_FRAME_R, TB_ART);
     }
   }
-  fill(13, 12, 1, 1, ART_ARROW_L, TB_ART);
-  fill(13, 37, 1, 1, ART_ARROW_R, TB_ART);
+  light_pay_line(0);
 }
 
 static void draw_game_screen(void) {
@@ -326,8 +209,9 @@ static void draw_game_screen(void) {
   text(5, PANEL_LEFT, TB_YELLOW, "BET");
   text(8, PANEL_LEFT, TB_YELLOW, "WIN");
   text(11, PANEL_LEFT, TB_YELLOW, "GAMES");
-  text(ROW_HINT, 1, TB_WHITE, "ENTER START  + BET  1 2 3 STOP  . ALL  0 TAKE  5 DOUBLE");
-  reel_maps();
+  /* The buttons by name: the same in keyboard and mouse mode. */
+  text(ROW_HINT, 2, TB_WHITE, "START   BET   STOP A B C   ALL STOP   TAKE SCORE   DOUBLE UP");
+  reels_show();
 }
 
 /* Attract screen: the title in big letters on a starry sky in the single
@@ -393,16 +277,24 @@ static void attract_animate(uint8_t frame) {
 #define ST_ATTRACT 0
 #define ST_IDLE    1
 #define ST_SPIN    2
-#define ST_WIN     3
-#define ST_TAKE    4
-#define ST_DOUBLE  5
-#define ST_DRAW    6
-#define ST_RESULT  7
-#define ST_BOOKS   8
+#define ST_PAY     3  /* the win counts up, with the fanfare for a top line */
+#define ST_WIN     4  /* TAKE SCORE or DOUBLE UP */
+#define ST_TAKE    5
+#define ST_DOUBLE  6
+#define ST_DRAW    7
+#define ST_RESULT  8
+#define ST_BOOKS   9
 
 #define SCREEN_ATTRACT 0
 #define SCREEN_GAME    1
 #define SCREEN_BOOKS   2
+
+/* Frames. */
+#define STOPS_FROM     24    /* stop buttons count from here, once the reels run at full speed */
+#define AUTO_STOP_FROM 180   /* the reels stop by themselves, one by one */
+#define FANFARE_FRAMES 240   /* the top lines' celebration */
+#define TUNE_FIRST     240   /* the attract screen's tune, first after entering it */
+#define TUNE_EVERY     2700  /* and then every 45 seconds */
 
 static uint8_t state;
 static uint8_t screen;
@@ -411,9 +303,13 @@ static uint8_t fade_level;  /* 0 black .. 32 full */
 static int8_t fade_step;    /* per frame; 0 while no fade runs */
 static uint8_t frame;
 static uint16_t timer;      /* frames in the current state */
+static uint16_t tune_in;    /* frames to the attract screen's next tune */
 static uint8_t bet = 1;
-static uint32_t win;
-static uint8_t win_line = 0xFF;
+static uint32_t win;        /* the win on offer; not yet in the books */
+static uint32_t win_due;    /* what the win counts up to */
+static uint8_t win_line = NO_LINE;
+/* The pay line symbols the spin in progress stops on, drawn at START. */
+uint8_t spin_outcome[3];
 static uint8_t stop_requests;  /* reels asked to stop before they may */
 static uint8_t auto_stop;
 static uint8_t pressed, held;
@@ -423,15 +319,19 @@ static uint8_t status_dirty;
 static uint8_t guess;       /* B_STOPA for BIG, B_STOPC for SMALL */
 static uint8_t drawn;
 
-static void message(const char* s) {
-  /* Centred in a cleared line; the line is 64 tiles wide. */
+/* Centred in a cleared line (64 tiles wide), in the colours of `bank`. */
+static void message_in(uint8_t bank, const char* s) {
   uint8_t len = (uint8_t)strlen(s);
   fill(ROW_MESSAGE, 0, 1, 64, ART_BG, TB_ART);
   if (len) {
-    fill(ROW_MESSAGE, (uint8_t)(31 - len / 2), 1, (uint8_t)(len + 2), TC_SOLID, TB_INVERSE);
-    text(ROW_MESSAGE, (uint8_t)(32 - len / 2), TB_INVERSE, s);
+    fill(ROW_MESSAGE, (uint8_t)(31 - len / 2), 1, (uint8_t)(len + 2), TC_SOLID, bank);
+    text(ROW_MESSAGE, (uint8_t)(32 - len / 2), bank, s);
   }
 }
+
+static void message(const char* s) { message_in(TB_INVERSE, s); }
+
+static void message_idle(void) { message(books.credits ? "PRESS START" : "KEY IN TO PLAY"); }
 
 static void draw_status(void) {
   if (screen == SCREEN_GAME) {
@@ -457,11 +357,12 @@ static void enter_screen(void) {
     draw_attract_screen();
     PortControl = CONTROL_SINGLE;
     state = ST_ATTRACT;
+    tune_in = TUNE_FIRST;
   } else if (screen == SCREEN_GAME) {
     draw_game_screen();
     PortControl = CONTROL_THREE;
     state = ST_IDLE;
-    message(books.credits ? "PRESS START" : "KEY IN TO PLAY");
+    message_idle();
   } else {
     clear_tiles(ART_PANEL, TB_ART);
     PortControl = CONTROL_SINGLE;
@@ -472,33 +373,70 @@ static void enter_screen(void) {
   fade_step = 4;
 }
 
+/* value / total in tenths of a percent, shown as "nnn.n". */
+static void percent(uint8_t row, uint8_t col, uint32_t value, uint32_t total) {
+  uint32_t tenths;
+  char buf[12];
+  uint8_t n;
+  while (value > 4000000UL || total > 4000000UL) {
+    value >>= 1;
+    total >>= 1;
+  }
+  if (!total) {
+    text(row, col, TB_GREEN, "    -");
+    return;
+  }
+  tenths = (value * 1000UL + total / 2) / total;
+  number(row, col, TB_GREEN, tenths / 10, 3);
+  n = decimal(buf, tenths % 10);
+  buf[n] = 0;
+  text(row, (uint8_t)(col + 3), TB_GREEN, ".");
+  text(row, (uint8_t)(col + 4), TB_GREEN, buf);
+}
+
+/* Two columns, a blank row between lines so the letters keep apart. */
+#define BK_LABEL   3
+#define BK_VALUE   17
+#define BK_LABEL2  34
+#define BK_VALUE2  52
+
 static void draw_books(void) {
-  text(1, 24, TB_YELLOW, "BOOK-KEEPING");
-  fill(2, 4, 1, 56, ART_RULE, TB_ART);
-  text(4, 8, TB_WHITE, "CREDITS");
-  number(4, 30, TB_GREEN, books.credits, 10);
-  text(6, 8, TB_WHITE, "TOTAL IN");
-  number(6, 30, TB_GREEN, books.total_in, 10);
-  text(8, 8, TB_WHITE, "TOTAL OUT");
-  number(8, 30, TB_GREEN, books.total_out, 10);
-  text(10, 8, TB_WHITE, "GAMES PLAYED");
-  number(10, 30, TB_GREEN, books.games, 10);
-  text(12, 8, TB_WHITE, "TOTAL WON");
-  number(12, 30, TB_GREEN, books.total_won, 10);
-  fill(14, 4, 1, 56, ART_RULE, TB_ART);
-  text(16, 8, TB_WHITE, "DIP SWITCHES   PORT 02    PORT 10    PSG A    PSG B");
-  hex8(17, 26, TB_CYAN, dip02);
-  hex8(17, 37, TB_CYAN, dip10);
-  hex8(17, 46, TB_CYAN, dip_psg_a);
-  hex8(17, 55, TB_CYAN, dip_psg_b);
-  text(19, 8, TB_WHITE, "KEY IN VALUE");
-  number(19, 30, TB_CYAN, keyin_value, 3);
-  text(20, 8, TB_WHITE, "MAXIMUM BET");
-  number(20, 30, TB_CYAN, max_bet, 3);
-  text(21, 8, TB_WHITE, "PALETTE MEMORY B");
-  text(21, 30, palette_b_ok ? TB_GREEN : TB_RED, palette_b_ok ? "OK" : "FAULT");
-  text(22, 8, TB_WHITE, "BATTERY RAM");
-  text(22, 30, books_were_reset ? TB_RED : TB_GREEN, books_were_reset ? "INITIALISED" : "KEPT");
+  text(1, 26, TB_YELLOW, "BOOK-KEEPING");
+  fill(2, 2, 1, 60, ART_RULE, TB_ART);
+  text(4, BK_LABEL, TB_WHITE, "CREDITS");
+  number(4, BK_VALUE, TB_GREEN, books.credits, 10);
+  text(6, BK_LABEL, TB_WHITE, "TOTAL IN");
+  number(6, BK_VALUE, TB_GREEN, books.total_in, 10);
+  text(8, BK_LABEL, TB_WHITE, "TOTAL OUT");
+  number(8, BK_VALUE, TB_GREEN, books.total_out, 10);
+  text(10, BK_LABEL, TB_WHITE, "TOTAL BET");
+  number(10, BK_VALUE, TB_GREEN, books.total_bet, 10);
+  text(12, BK_LABEL, TB_WHITE, "TOTAL WON");
+  number(12, BK_VALUE, TB_GREEN, books.total_won, 10);
+  text(14, BK_LABEL, TB_WHITE, "GAMES PLAYED");
+  number(14, BK_VALUE, TB_GREEN, books.games, 10);
+  text(16, BK_LABEL, TB_WHITE, "GAMES WON");
+  number(16, BK_VALUE, TB_GREEN, books.games_won, 10);
+
+  text(4, BK_LABEL2, TB_WHITE, "RETURN %");
+  percent(4, (uint8_t)(BK_VALUE2 + 2), books.total_won, books.total_bet);
+  text(6, BK_LABEL2, TB_WHITE, "HIT RATE %");
+  percent(6, (uint8_t)(BK_VALUE2 + 2), books.games_won, books.games);
+  text(8, BK_LABEL2, TB_WHITE, "KEY IN VALUE");
+  number(8, (uint8_t)(BK_VALUE2 + 3), TB_CYAN, keyin_value, 3);
+  text(10, BK_LABEL2, TB_WHITE, "MAXIMUM BET");
+  number(10, (uint8_t)(BK_VALUE2 + 3), TB_CYAN, max_bet, 3);
+  text(12, BK_LABEL2, TB_WHITE, "PALETTE MEMORY B");
+  text(12, BK_VALUE2, palette_b_ok ? TB_GREEN : TB_RED, palette_b_ok ? "OK" : "FAULT");
+  text(14, BK_LABEL2, TB_WHITE, "BATTERY RAM");
+  text(14, BK_VALUE2, books_were_reset ? TB_RED : TB_GREEN, books_were_reset ? "INITIALISED" : "KEPT");
+
+  fill(18, 2, 1, 60, ART_RULE, TB_ART);
+  text(20, BK_LABEL, TB_WHITE, "DIP SWITCHES   PORT 02   PORT 10   PSG A   PSG B");
+  hex8(22, 21, TB_CYAN, dip02);
+  hex8(22, 31, TB_CYAN, dip10);
+  hex8(22, 40, TB_CYAN, dip_psg_a);
+  hex8(22, 48, TB_CYAN, dip_psg_b);
   text(25, 21, TB_YELLOW, "PRESS START TO RETURN");
 }
 
@@ -506,12 +444,15 @@ static void start_spin(void) {
   uint8_t r;
   if (bet > books.credits) bet = (uint8_t)books.credits;
   books.credits -= bet;
+  books.total_bet += bet;
   ++books.games;
   books_commit();
   meter_pulse(METER_GAMES, 1);
+  /* The result is drawn now; the stops only bring it onto the pay line. */
+  draw_outcome(spin_outcome);
   for (r = 0; r < 3; ++r) reel_start(r);
-  if (win_line != 0xFF) draw_pay_odds(win_line, TB_WHITE);
-  win_line = 0xFF;
+  if (win_line != NO_LINE) draw_pay_odds(win_line, TB_WHITE);
+  win_line = NO_LINE;
   win = 0;
   stop_requests = 0;
   auto_stop = 0;
@@ -524,58 +465,56 @@ static void start_spin(void) {
 }
 
 static void step_spin(void) {
-  uint8_t r, moving = 0;
+  uint8_t r, shown[3];
   stop_requests |= pressed & (B_STOPA | B_STOPB | B_STOPC);
   /* Stops count once the reels run at full speed; until then they wait. */
-  if (timer >= 24)
+  if (timer >= STOPS_FROM)
     for (r = 0; r < 3; ++r)
-      if (stop_requests & (1 << r)) reel_request_stop(r);
-  /* The automatic stop: one reel after another, after three seconds. */
-  if (timer >= 180 && (timer & 15) == 0 && auto_stop < 3) reel_request_stop(auto_stop++);
-  for (r = 0; r < 3; ++r) {
-    reel_step(r);
-    if (reel_state[r] != REEL_STOPPED) moving = 1;
+      if (stop_requests & (1 << r)) reel_stop(r, spin_outcome[r]);
+  if (timer >= AUTO_STOP_FROM && (timer & 15) == 0 && auto_stop < 3) {
+    reel_stop(auto_stop, spin_outcome[auto_stop]);
+    ++auto_stop;
   }
-  if (reel_state[0] != REEL_SPINNING && reel_state[1] != REEL_SPINNING && reel_state[2] != REEL_SPINNING)
-    sound_stop_spin();
-  if (moving) return;
-  win_line = pay_line();
-  if (win_line == 0xFF) {
-    message(books.credits ? "PRESS START" : "KEY IN TO PLAY");
-    state = ST_IDLE;
-  } else {
-    win = (uint32_t)pay_odds[win_line] * bet;
-    meter_pulse(METER_WON, 1);
-    sound_play(SND_WIN);
-    message("TAKE SCORE OR DOUBLE UP");
-    state = ST_WIN;
-  }
+  if (!reel_spinning(0) && !reel_spinning(1) && !reel_spinning(2)) sound_stop_spin();
+  if (reels_step()) return;
+  /* What pays is what the pay line shows. */
+  for (r = 0; r < 3; ++r) shown[r] = reel_symbol(r, 1);
+  win_line = pay_line(shown);
   timer = 0;
   status_dirty = 1;
+  if (win_line == NO_LINE) {
+    message_idle();
+    state = ST_IDLE;
+    return;
+  }
+  ++books.games_won;
+  books_commit();
+  win_due = (uint32_t)pay_table[win_line].odds * bet;
+  win = 0;
+  meter_pulse(METER_WON, 1);
+  if (win_line < TOP_LINES) {
+    sound_play(SND_FANFARE);
+    message(BIG_WIN);
+  } else {
+    sound_play(SND_WIN);
+    message("WIN");
+  }
+  state = ST_PAY;
+}
+
+/* A count's step: bigger amounts count in bigger steps. */
+static uint8_t count_step(uint32_t left) {
+  const uint8_t step = left > 400 ? 50 : left > 40 ? 5 : 1;
+  return left < step ? (uint8_t)left : step;
 }
 
 static void clear_double_panel(void) { fill(14, 0, 9, 11, ART_PANEL, TB_ART); }
 
-static void big_digits(uint8_t value) {
-  /* Two 16 x 16 digits at rows 17-18, or a question mark for no value. */
-  uint8_t d[2], i;
-  volatile uint8_t* p = TILE_CODES + 17 * 64 + 3;
-  if (value == 0) {
-    d[0] = 0xFF;
-    d[1] = BIG_QUESTION;
-  } else {
-    d[0] = value >= 10 ? 1 : 0xFF;
-    d[1] = value >= 10 ? (uint8_t)(value - 10) : value;
-  }
-  for (i = 0; i < 2; ++i, p += 2) {
-    const uint8_t code = (uint8_t)(4 * d[i]);
-    const uint8_t bank = d[i] == 0xFF ? TB_ART : TB_BIGDIGIT;
-    p[0] = d[i] == 0xFF ? ART_PANEL : code;
-    p[1] = d[i] == 0xFF ? ART_PANEL : (uint8_t)(code + 1);
-    p[64] = d[i] == 0xFF ? ART_PANEL : (uint8_t)(code + 2);
-    p[65] = d[i] == 0xFF ? ART_PANEL : (uint8_t)(code + 3);
-    p[ATTR_OFFSET] = p[ATTR_OFFSET + 1] = p[ATTR_OFFSET + 64] = p[ATTR_OFFSET + 65] = bank;
-  }
+static void offer_win(void) {
+  light_pay_line(0);
+  message("TAKE SCORE OR DOUBLE UP");
+  state = ST_WIN;
+  timer = 0;
 }
 
 static void begin_take(void) {
@@ -583,6 +522,65 @@ static void begin_take(void) {
   message("");
   state = ST_TAKE;
   timer = 0;
+}
+
+static void step_pay(void) {
+  const uint8_t top = win_line < TOP_LINES;
+  if (top && (timer & 7) == 0) {
+    /* The celebration: the pay line, its line in the pay table and the
+     * message flash together. */
+    const uint8_t lit = (timer & 8) != 0;
+    light_pay_line(lit);
+    draw_pay_odds(win_line, lit ? TB_INVERSE : TB_WHITE);
+    message_in(lit ? TB_ALERT : TB_INVERSE, BIG_WIN);
+  }
+  if (win < win_due && (timer & 1) == 0) {
+    win += count_step(win_due - win);
+    sound_play(SND_TICK);
+    status_dirty = 1;
+  }
+  if (!top && (pressed & B_TAKE)) {
+    win = win_due;
+    status_dirty = 1;
+    begin_take();
+    return;
+  }
+  if (win == win_due && (!top || timer >= FANFARE_FRAMES)) offer_win();
+}
+
+/* One 16 x 16 digit (or BIG_QUESTION) of the double up: four tiles. */
+static void big_digit(volatile uint8_t* p, uint8_t digit) {
+  const uint8_t code = (uint8_t)(4 * digit);
+  p[0] = code;
+  p[1] = (uint8_t)(code + 1);
+  p[64] = (uint8_t)(code + 2);
+  p[65] = (uint8_t)(code + 3);
+  p[ATTR_OFFSET] = p[ATTR_OFFSET + 1] = p[ATTR_OFFSET + 64] = p[ATTR_OFFSET + 65] = TB_BIGDIGIT;
+}
+
+/* The number of the double up on rows 19-20, in the four columns from
+ * `col`: two digits, or one in the middle; 0 shows a question mark. */
+static void big_digits(uint8_t col, uint8_t value) {
+  volatile uint8_t* p = TILE_CODES + 19 * 64 + col;
+  fill(19, 0, 2, 11, ART_PANEL, TB_ART);
+  if (value >= 10) {
+    big_digit(p, 1);
+    big_digit(p + 2, (uint8_t)(value - 10));
+  } else {
+    big_digit(p + 1, value ? value : BIG_QUESTION);
+  }
+}
+
+/* The double up panel: BIG over 8-13 on the left, SMALL over 1-6 on the
+ * right; the drawn number lands under the side it belongs to, a 7 in the
+ * middle. */
+#define DU_BIG_COL   1  /* "BIG" and "8-13" from here; the number's four columns too */
+#define DU_SMALL_COL 6  /* "SMALL"; "1-6" and the number one further right */
+#define DU_MID_COL   3
+
+static void draw_choice(uint8_t choice) {
+  text(16, DU_BIG_COL, choice == B_STOPA ? TB_INVERSE : TB_CYAN, "BIG");
+  text(16, DU_SMALL_COL, choice == B_STOPC ? TB_INVERSE : TB_CYAN, "SMALL");
 }
 
 static void step_win(void) {
@@ -593,11 +591,12 @@ static void step_win(void) {
   } else if ((pressed & B_STOPB) && win < 50000) {
     clear_double_panel();
     text(14, PANEL_LEFT, TB_YELLOW, "DOUBLE UP");
-    text(16, PANEL_LEFT, TB_WHITE, "1-6  8-13");
-    text(20, PANEL_LEFT, TB_CYAN, "BIG SMALL");
-    text(21, PANEL_LEFT, TB_CYAN, " 4    6");
-    big_digits(0);
-    message("BIG OR SMALL ?  SEVEN LOSES");
+    draw_choice(0);
+    text(17, DU_BIG_COL, TB_WHITE, "8-13");
+    text(17, (uint8_t)(DU_SMALL_COL + 1), TB_WHITE, "1-6");
+    big_digits(DU_MID_COL, 0);
+    text(22, 2, TB_WHITE, "7 LOSES");
+    message("BIG OR SMALL ?");
     state = ST_DOUBLE;
     timer = 0;
   }
@@ -612,7 +611,7 @@ static void step_double(void) {
   /* BIG and SMALL at once (ALL STOP) is no choice. */
   if (choice != B_STOPA && choice != B_STOPC) return;
   guess = choice;
-  text(20, PANEL_LEFT, TB_CYAN, choice == B_STOPA ? "BIG      " : "    SMALL");
+  draw_choice(choice);
   message("");
   state = ST_DRAW;
   timer = 0;
@@ -622,13 +621,13 @@ static void step_draw(void) {
   /* The numbers run for a moment before the drawn one shows. */
   if (timer < 40) {
     if ((timer & 3) == 0) {
-      big_digits((uint8_t)(((frame * 7) % 13) + 1));
+      big_digits(DU_MID_COL, (uint8_t)(((frame * 7) % 13) + 1));
       sound_play(SND_SHUFFLE);
     }
     return;
   }
-  drawn = (uint8_t)(draw_number() % 13 + 1);
-  big_digits(drawn);
+  drawn = (uint8_t)(random_below(13) + 1);
+  big_digits(drawn >= 8 ? DU_BIG_COL : drawn <= 6 ? DU_SMALL_COL : DU_MID_COL, drawn);
   if ((guess == B_STOPA && drawn >= 8) || (guess == B_STOPC && drawn <= 6)) {
     win <<= 1;
     sound_play(SND_DOUBLE);
@@ -647,16 +646,16 @@ static void step_draw(void) {
 static void step_take(void) {
   /* Counts the win over into the credits, a little each frame, keeping the
    * book-keeping whole at every step. */
-  uint8_t amount = win > 400 ? 50 : win > 40 ? 5 : 1;
+  uint8_t amount;
   if (win == 0) {
-    if (win_line != 0xFF) draw_pay_odds(win_line, TB_WHITE);
-    win_line = 0xFF;
-    message("PRESS START");
+    if (win_line != NO_LINE) draw_pay_odds(win_line, TB_WHITE);
+    win_line = NO_LINE;
+    message_idle();
     state = ST_IDLE;
     timer = 0;
     return;
   }
-  if (win < amount) amount = (uint8_t)win;
+  amount = count_step(win);
   win -= amount;
   books.credits += amount;
   books.total_won += amount;
@@ -676,12 +675,19 @@ static void key_in(void) {
 
 static void key_out(void) {
   /* Pays everything out; the out meter counts in Key In units. */
+  static char line[32];
   uint32_t paid = books.credits;
-  uint8_t pulses = 0;
+  uint8_t pulses = 0, n;
   if (!paid) return;
   books.total_out += paid;
   books.credits = 0;
   books_commit();
+  if (screen == SCREEN_GAME) {
+    memcpy(line, "PAID OUT ", 9);
+    n = (uint8_t)(9 + decimal(line + 9, paid));
+    memcpy(line + n, "  -  KEY IN TO PLAY", 20);
+    message(line);
+  }
   while (paid && pulses < 250) {
     paid = paid > keyin_value ? paid - keyin_value : 0;
     ++pulses;
@@ -689,7 +695,6 @@ static void key_out(void) {
   meter_pulse(METER_OUT, pulses);
   sound_play(SND_COIN);
   status_dirty = 1;
-  if (screen == SCREEN_GAME) message("PAID OUT  -  KEY IN TO PLAY");
 }
 
 static void step_state(void) {
@@ -711,6 +716,11 @@ static void step_state(void) {
   switch (state) {
     case ST_ATTRACT:
       if ((pressed & B_START) && books.credits) go_screen(SCREEN_GAME);
+      /* A short tune now and then, not all the time. */
+      if (!--tune_in) {
+        sound_play(SND_ATTRACT);
+        tune_in = TUNE_EVERY;
+      }
       break;
     case ST_IDLE:
       if (pressed & B_BET) {
@@ -730,6 +740,9 @@ static void step_state(void) {
     case ST_SPIN:
       step_spin();
       break;
+    case ST_PAY:
+      step_pay();
+      break;
     case ST_WIN:
       step_win();
       break;
@@ -745,9 +758,9 @@ static void step_state(void) {
     case ST_RESULT:
       if (timer > 60 || (pressed & B_START)) {
         clear_double_panel();
-        if (win_line != 0xFF) draw_pay_odds(win_line, TB_WHITE);
-        win_line = 0xFF;
-        message(books.credits ? "PRESS START" : "KEY IN TO PLAY");
+        if (win_line != NO_LINE) draw_pay_odds(win_line, TB_WHITE);
+        win_line = NO_LINE;
+        message_idle();
         state = ST_IDLE;
         timer = 0;
       }
@@ -760,6 +773,7 @@ static void step_state(void) {
 }
 
 void main(void) {
+  uint8_t standing[3];
   PortMeters = 0;
   sound_init();
   read_settings();
@@ -767,15 +781,16 @@ void main(void) {
   palette_init();
   palette_level(0);
   if (bet > max_bet) bet = max_bet;
-  reel_pos[0] = 0;
-  reel_pos[1] = 32;
-  reel_pos[2] = 64;
+  /* The reels stand where chance puts them, on no paying line. */
+  pick_symbols(NO_LINE, standing);
+  reels_place(standing);
   next_screen = SCREEN_ATTRACT;
   enter_screen();
   for (;;) {
     uint8_t t;
     wait_frame();
     ++frame;
+    random_stir();
     /* Edges are taken every frame (two presses between looks would cancel
      * out in the toggles) and kept until the game next looks at them;
      * during a fade it does not, so presses then count once it is over. */

@@ -71,6 +71,9 @@
 #define ART_RULE       0x0D  /* thin horizontal line for panels */
 #define ART_LINE_L     0x0E  /* red pay line across the gaps of the frame */
 #define ART_STRIPE     0x0F  /* title bar stripe */
+#define ART_DIVIDER_LIT 0x10 /* the divider and arrows lit, for a flashing pay line */
+#define ART_ARROW_L_LIT 0x11
+#define ART_ARROW_R_LIT 0x12
 #define ART_ICON       0x40  /* small symbols: symbol s at 0x40 + 6 s, 3 wide, 2 high */
 
 /* Codes in TB_BIGDIGIT: digit d at 4 d (top left, top right, bottom left,
@@ -78,11 +81,19 @@
 #define BIG_QUESTION   10
 
 /* Reel layer banks (attribute bits 0-2). */
-#define RB_SYMBOLS     0   /* symbol s, column c at code 8 s + c */
+#define RB_SYMBOLS     0   /* symbol s: upper half of column c at 16 s + c, lower half at 16 s + 8 + c */
 #define RB_TITLE       1   /* big letter L (A..Z), column c at 3 (L - 'A') + c */
 #define RB_SKY         2   /* attract background tiles */
 
-#define SYMBOL_COLUMNS 6   /* a symbol is 48 x 32 pixels */
+/* A symbol's cell on the strip is 48 x 64 pixels, two reel tiles tall, so
+ * that the strip's pitch is the pitch of the window's three rows (a 56-line
+ * band and an 8-line bar). The picture sits in lines ART_TOP..ART_TOP+31 of
+ * the cell; lines 0..3 and 60..63, which the bars cover when the reel
+ * stands, hold only the reel surface. */
+#define SYMBOL_COLUMNS 6
+#define SYMBOL_LINES   64
+#define SYMBOL_ART_TOP 16
+#define SYMBOL_HIDDEN  4
 #define SYMBOL_COUNT   8
 #define SYM_SEVEN      0
 #define SYM_BAR        1
@@ -92,7 +103,7 @@
 #define SYM_PLUM       5
 #define SYM_ORANGE     6
 #define SYM_CHERRY     7
-#define RC_BLANK       0x40  /* plain reel surface */
+#define RC_BLANK       0x80  /* plain reel surface */
 
 #define TITLE_COLUMNS  3     /* a big letter is 24 x 32 pixels */
 #define SKY_TILES      8     /* RB_SKY codes 0..7: star fields */

@@ -15,12 +15,19 @@
 #define VOICE_REST  0x80
 
 /* Tone periods: the chip's clock / (16 x frequency). */
+#define G2 955
+#define A2 851
+#define C3 715
+#define E3 567
+#define F3 535
+#define G3 478
 #define C4 357
 #define G4 239
 #define A4 213
 #define C5 179
 #define D5 159
 #define E5 142
+#define F5 134
 #define G5 119
 #define A5 106
 #define B5 95
@@ -45,10 +52,31 @@ static const uint8_t fx_shuffle[] = {N(1, 8, G5), 0};
 static const uint8_t fx_double[] = {N(4, VOICE_ENV, G5), N(4, VOICE_ENV, C6), N(4, VOICE_ENV, E6), N(12, VOICE_ENV, G6),
                                     0};
 
-/* Effect number -> data and the channel it plays on. */
-static const uint8_t* const effects[] = {fx_coin, fx_bet, fx_start, fx_spin, fx_stop,
-                                         fx_win,  fx_lose, fx_tick, fx_shuffle, fx_double};
-static const uint8_t effect_channel[] = {0, 0, 0, 1, 2, 0, 2, 0, 0, 0};
+
+/* The top lines' fanfare, four seconds. */
+#define M(frames, period) N(frames, VOICE_ENV, period)
+#define B(frames, period) N(frames, 9, period)
+static const uint8_t fx_fanfare[] = {
+    M(6, G4), M(6, C5), M(6, E5), M(12, G5), M(6, E5), M(24, G5),
+    M(6, A5), M(6, G5), M(6, F5), M(6, E5), M(6, D5), M(6, E5), M(6, F5), M(6, D5),
+    M(6, G4), M(6, C5), M(6, E5), M(12, G5), M(6, E5), M(24, C6),
+    M(6, B5), M(6, A5), M(6, G5), M(6, A5), M(6, B5), M(36, C6), 0};
+static const uint8_t fx_fanfare_bass[] = {B(28, C3), N(2, VOICE_REST, 0), B(30, C3), B(24, F3), B(24, G3),
+                                          B(32, C3), N(2, VOICE_REST, 0), B(32, E3), B(30, G3), B(36, C3), 0};
+/* The attract screen's tune, under three seconds. */
+static const uint8_t fx_attract[] = {
+    M(8, C5), M(8, E5), M(8, G5), M(16, C6), M(8, A5), M(8, G5), M(8, E5), M(24, G5),
+    M(8, F5), M(8, A5), M(8, G5), M(8, E5), M(8, D5), M(8, E5), M(32, C5), 0};
+static const uint8_t fx_attract_bass[] = {B(42, C3), N(2, VOICE_REST, 0), B(44, A2), B(40, G2), B(40, C3), 0};
+
+/* Effect number -> data, the channel it plays on, and a second part for
+ * channel 1 or none. Melodies take channel 0, the spin hum and the basses
+ * channel 1, the reel stops and the counting ticks channel 2, so a tick
+ * does not cut the tune it counts under. */
+static const uint8_t* const effects[] = {fx_coin, fx_bet,     fx_start,   fx_spin,    fx_stop,    fx_win,
+                                         fx_lose, fx_tick,    fx_shuffle, fx_double,  fx_fanfare, fx_attract};
+static const uint8_t effect_channel[] = {0, 0, 0, 1, 2, 0, 2, 2, 0, 0, 0, 0};
+static const uint8_t* const effect_bass[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, fx_fanfare_bass, fx_attract_bass};
 
 static const uint8_t* start[3];
 static const uint8_t* next[3];
@@ -78,6 +106,10 @@ void sound_play(uint8_t effect) {
   const uint8_t ch = effect_channel[effect];
   start[ch] = next[ch] = effects[effect];
   left[ch] = 0;
+  if (effect_bass[effect]) {
+    start[1] = next[1] = effect_bass[effect];
+    left[1] = 0;
+  }
 }
 
 void sound_stop_spin(void) {

@@ -113,23 +113,51 @@ static const uint32_t powers[] = {1000000000UL, 100000000UL, 10000000UL, 1000000
                                   10000UL,      1000UL,      100UL,      10UL,      1UL};
 
 /* Decimal by repeated subtraction: a 32-bit division would cost a good
- * part of a frame per digit. Leading zeros are shown as spaces; a value
- * too wide for the field shows its low digits. */
-void number(uint8_t row, uint8_t col, uint8_t bank, uint32_t value, uint8_t digits) {
-  char buf[11];
+ * part of a frame per digit. Ten digits with leading zeros as spaces; the
+ * last five in 16 bits, which is all most values need. */
+static void ten_digits(char* buf, uint32_t value) {
   uint8_t i, lead = 1;
-  for (i = 0; i < 10; ++i) {
+  uint16_t low;
+  for (i = 0; value >= 65536UL; ++i) {
     const uint32_t p = powers[i];
     char d = '0';
     while (value >= p) {
       value -= p;
       ++d;
     }
+    if (d != '0') lead = 0;
+    buf[i] = lead ? ' ' : d;
+  }
+  for (; i < 5; ++i) buf[i] = lead ? ' ' : '0';
+  low = (uint16_t)value;
+  for (; i < 10; ++i) {
+    const uint16_t p = (uint16_t)powers[i];
+    char d = '0';
+    while (low >= p) {
+      low -= p;
+      ++d;
+    }
     if (d != '0' || i == 9) lead = 0;
     buf[i] = lead ? ' ' : d;
   }
   buf[10] = 0;
+}
+
+/* A value too wide for the field shows its low digits. */
+void number(uint8_t row, uint8_t col, uint8_t bank, uint32_t value, uint8_t digits) {
+  char buf[11];
+  ten_digits(buf, value);
   text(row, col, bank, buf + 10 - digits);
+}
+
+uint8_t decimal(char* out, uint32_t value) {
+  char buf[11];
+  uint8_t i = 0, n = 0;
+  ten_digits(buf, value);
+  while (buf[i] == ' ') ++i;
+  while (buf[i]) out[n++] = buf[i++];
+  out[n] = 0;
+  return n;
 }
 
 void hex8(uint8_t row, uint8_t col, uint8_t bank, uint8_t value) {

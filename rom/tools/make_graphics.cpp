@@ -252,28 +252,39 @@ void DrawSymbol(Canvas& c, int s) {
 }
 
 // The reel surface: cream, darker towards both edges like a drum.
-Canvas ReelCell() {
-  Canvas c(SymW, SymH, PAL_CREAM);
-  for (int y = 0; y < SymH; ++y)
+Canvas ReelSurface(int height) {
+  Canvas c(SymW, height, PAL_CREAM);
+  for (int y = 0; y < height; ++y)
     for (int x = 0; x < SymW; ++x)
       if (x < 2 || x >= SymW - 2) c.at(x, y) = PAL_SHADE;
   return c;
 }
 
+// The picture of a symbol, 48 x 32, on the reel surface.
 Canvas Symbol(int s) {
-  Canvas c = ReelCell();
+  Canvas c = ReelSurface(SymH);
   DrawSymbol(c, s);
   return c;
+}
+
+// A symbol's cell on the strip: the picture in the middle of 64 lines of
+// reel surface.
+Canvas SymbolCell(int s) {
+  Canvas cell = ReelSurface(SYMBOL_LINES);
+  const Canvas art = Symbol(s);
+  for (int y = 0; y < SymH; ++y)
+    for (int x = 0; x < SymW; ++x) cell.at(x, SYMBOL_ART_TOP + y) = art.get(x, y);
+  return cell;
 }
 
 // ---------------------------------------------------------------- output
 struct Blocks {
   std::vector<uint8_t> reels, tiles;
-  void PutReel(int bank, int code, const Canvas& c, int x0) {
+  void PutReel(int bank, int code, const Canvas& c, int x0, int y0 = 0) {
     const size_t base = static_cast<size_t>(bank * 256 + code) * 256;
     if (reels.size() < base + 256) reels.resize(base + 256, 0);
     for (int y = 0; y < 32; ++y)
-      for (int x = 0; x < 8; ++x) reels[base + static_cast<size_t>(y * 8 + x)] = c.get(x0 + x, y);
+      for (int x = 0; x < 8; ++x) reels[base + static_cast<size_t>(y * 8 + x)] = c.get(x0 + x, y0 + y);
   }
   void PutTile(int bank, int code, const Canvas& c, int x0 = 0, int y0 = 0) {
     const size_t base = static_cast<size_t>(bank * 256 + code) * 64;
@@ -352,6 +363,11 @@ void ArtBank(Blocks& b) {
   b.PutTile(A, ART_ARROW_L, arrowL);
   b.PutTile(A, ART_ARROW_R, arrowR);
 
+  // Lit: the arrows white hot, for the flashing pay line.
+  for (Canvas* a : {&arrowL, &arrowR})
+    for (uint8_t& p : a->px) p = p == PAL_RED ? PAL_WHITE : p == PAL_DRED ? PAL_YELLOW : p;
+  b.PutTile(A, ART_ARROW_L_LIT, arrowL);
+  b.PutTile(A, ART_ARROW_R_LIT, arrowR);
   Canvas divider(8, 8, PAL_GOLD);
   for (int x = 0; x < 8; ++x) {
     divider.at(x, 0) = PAL_BLACK, divider.at(x, 7) = PAL_BLACK;
@@ -359,6 +375,12 @@ void ArtBank(Blocks& b) {
   }
   b.PutTile(A, ART_DIVIDER, divider);
 
+  Canvas lit(8, 8, PAL_PALEYEL);
+  for (int x = 0; x < 8; ++x) {
+    lit.at(x, 0) = PAL_RED, lit.at(x, 7) = PAL_RED;
+    lit.at(x, 1) = PAL_WHITE, lit.at(x, 6) = PAL_YELLOW;
+  }
+  b.PutTile(A, ART_DIVIDER_LIT, lit);
   Canvas bg(8, 8, PAL_NAVY);
   bg.at(1, 1) = PAL_BLUE, bg.at(5, 5) = PAL_BLUE;
   b.PutTile(A, ART_BG, bg);
@@ -378,8 +400,18 @@ void ArtBank(Blocks& b) {
   }
   b.PutTile(A, ART_STRIPE, stripe);
 
-  // Pay table icons: each symbol at half size, 24 x 16, on the panel.
+  // Pay table icons: each symbol at half size, 24 x 16, on the panel. The
+  // bar's lettering would not survive the halving, so that icon is drawn
+  // at its own size with the font.
   for (int s = 0; s < SYMBOL_COUNT; ++s) {
+    if (s == SYM_BAR) {
+      Canvas icon(24, 16, PAL_NAVY);
+      Shape(
+          icon, [](double x, double y) { return x > 1 && x < 23 && y > 2 && y < 14; }, PAL_BLACK, PAL_LGREY, PAL_DGREY);
+      Text(icon, 4, 5, "BAR", 1, PAL_YELLOW);
+      for (int t = 0; t < 6; ++t) b.PutTile(A, ART_ICON + 6 * s + t, icon, 8 * (t % 3), 8 * (t / 3));
+      continue;
+    }
     const Canvas big = Symbol(s);
     Canvas icon(24, 16, PAL_NAVY);
     for (int y = 0; y < 16; ++y)
@@ -425,10 +457,13 @@ void BigDigitBank(Blocks& b) {
 
 void ReelBanks(Blocks& b) {
   for (int s = 0; s < SYMBOL_COUNT; ++s) {
-    const Canvas c = Symbol(s);
-    for (int col = 0; col < SYMBOL_COLUMNS; ++col) b.PutReel(RB_SYMBOLS, 8 * s + col, c, 8 * col);
+    const Canvas c = SymbolCell(s);
+    for (int col = 0; col < SYMBOL_COLUMNS; ++col) {
+      b.PutReel(RB_SYMBOLS, 16 * s + col, c, 8 * col, 0);
+      b.PutReel(RB_SYMBOLS, 16 * s + 8 + col, c, 8 * col, 32);
+    }
   }
-  const Canvas blank = ReelCell();
+  const Canvas blank = ReelSurface(32);
   b.PutReel(RB_SYMBOLS, RC_BLANK, blank, 8);
 
   // Big title letters, 24 x 32: the font at four times its size with a

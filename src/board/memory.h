@@ -24,14 +24,23 @@ inline constexpr uint16_t ScrollMirrorMask = 0xFE3F;
 [[gnu::cold]] uint8_t MemReadOther(uint16_t address);
 [[gnu::cold]] void MemWriteOther(uint16_t address, uint8_t value);
 
+// Addresses whose bus access is the plain byte of Memory. A read: ROM, RAM,
+// both video layers and the read-only top quarter, in one compare. A write:
+// RAM and both video layers.
+constexpr bool MemReadIsPlain(uint16_t address) {
+  return static_cast<uint16_t>(address - 0xA800) >= 0x1800;
+}
+constexpr bool MemWriteIsPlain(uint16_t address) {
+  return static_cast<uint16_t>(address - 0x8000) < 0x2800;
+}
+
 inline uint8_t MemRead(uint16_t address) {
-  // ROM, RAM, both video layers and the read-only top quarter: one compare.
-  if (static_cast<uint16_t>(address - 0xA800) >= 0x1800) return Memory[address];
+  if (MemReadIsPlain(address)) return Memory[address];
   return MemReadOther(address);
 }
 
 inline void MemWrite(uint16_t address, uint8_t value) {
-  if (static_cast<uint16_t>(address - 0x8000) < 0x2800) {
+  if (MemWriteIsPlain(address)) {
     Memory[address] = value;
     return;
   }

@@ -1,70 +1,14 @@
 #pragma once
-// Internal to the core: operand fetches, stack and 16-bit bus accesses, and
-// the arithmetic with its flag rules. Each rule builds F in the board's
-// layout; "kept" bits are carried over from the old F through a mask.
-//
-// Bus order: a 16-bit value is read and written low byte first; a push
-// lowers SP by 2 and then writes the low byte at SP and the high at SP + 1.
+// Internal to the core: the arithmetic with its flag rules. Each rule builds
+// F in the board's layout; "kept" bits are carried over from the old F
+// through a mask.
 
-#include "board/memory.h"
-#include "cpu/z80.h"
+#include "cpu/core.h"
 
 namespace z80 {
 
-constexpr uint8_t u8(unsigned v) { return static_cast<uint8_t>(v); }
-constexpr uint16_t u16(unsigned v) { return static_cast<uint16_t>(v); }
-
 // S, Z, P/V, bit 3 and bit 1: what ROTA, ADD16, SCF and CCF leave alone.
 inline constexpr uint8_t KeepSzp31 = FlagS | FlagZ | Flag3 | FlagP | Flag1;
-
-inline Z80State& R = Z80Regs;
-
-// Instruction bytes are fetched through a program counter local to the
-// instruction, `pc`. Each handler returns the PC that follows it and
-// Z80Execute stores that in Z80Regs.PC, so the next fetch takes it from a
-// register rather than from memory just written. A report raised in the
-// middle of an instruction therefore shows the address of its first byte.
-inline uint8_t Fetch8(uint16_t& pc) { return MemRead(pc++); }
-
-inline uint16_t Fetch16(uint16_t& pc) {
-  uint8_t low = Fetch8(pc);
-  uint8_t high = Fetch8(pc);
-  return u16(low | high << 8);
-}
-
-// The address IX + d (or IY + d) with d read as the next instruction byte.
-inline uint16_t FetchIndexed(uint16_t& pc, uint16_t base) {
-  return u16(base + static_cast<int8_t>(Fetch8(pc)));
-}
-
-// The invalid path: the bytes read so far stay consumed, nothing is charged.
-inline uint16_t Invalid(uint16_t pc) {
-  R.PC = pc;
-  ReportInvalidOpcode();
-  return pc;
-}
-
-inline uint16_t Read16(uint16_t address) {
-  uint8_t low = MemRead(address);
-  uint8_t high = MemRead(u16(address + 1));
-  return u16(low | high << 8);
-}
-
-inline void Write16(uint16_t address, uint16_t value) {
-  MemWrite(address, u8(value));
-  MemWrite(u16(address + 1), u8(value >> 8));
-}
-
-inline void Push(uint16_t value) {
-  R.SP = u16(R.SP - 2);
-  Write16(R.SP, value);
-}
-
-inline uint16_t Pop() {
-  uint16_t value = Read16(R.SP);
-  R.SP = u16(R.SP + 2);
-  return value;
-}
 
 // Condition field of JP/JR/CALL/RET cc: NZ, Z, NC, C, PO, PE, P, M.
 inline bool Condition(unsigned cc) {

@@ -15,7 +15,6 @@
 //     prefixed byte is reported as "Invalid Ins: %02X at PC=%04X" and skipped.
 //   - There are no maskable interrupts; the NMI is entered by the frame loop.
 
-#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -48,18 +47,16 @@ inline int32_t CycleBudget;
 // State of the generator behind R, seeded by the machine reset.
 inline uint16_t RandomSeed;
 
-// One handler per opcode byte, entered with the address after the opcode.
-using Z80Handler = uint16_t (*)(uint16_t pc);
-extern const std::array<Z80Handler, 256> Z80Unprefixed;
-
 // Executes one instruction at PC (all prefix and operand bytes, all steps of
 // a repeating block instruction) and subtracts its cost from CycleBudget.
-// Inline, so that the fetch and the dispatch sit in the caller's slice loop.
-inline void Z80Execute() {
-  const uint16_t pc = Z80Regs.PC;
-  const uint8_t op = MemRead(pc);
-  Z80Regs.PC = Z80Unprefixed[op](static_cast<uint16_t>(pc + 1));
-}
+void Z80Execute();
+
+// Runs one slice of the frame loop: sets CycleBudget = `cycles` and executes
+// instructions while CycleBudget > 0 and fewer than `cycles` instructions
+// have run. The count only ends a slice spent on free instructions (HALT,
+// invalid opcodes): everything else costs at least 6. The same as that many
+// Z80Execute calls, state and reports alike, only faster.
+void Z80RunSlice(int32_t cycles);
 
 // All registers 0, IFF1 = IFF2 = false, IM 0. CycleBudget, RandomSeed and
 // Memory are left alone.

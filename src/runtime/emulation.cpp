@@ -48,15 +48,6 @@ void CheckSoundSchedule() {
   if (lpDSBStream) SoundStep();
 }
 
-// Runs until the slice's cycles are spent. HALT and invalid opcodes cost
-// nothing, so the slice also ends after as many instructions as it has
-// cycles: every instruction that costs anything costs at least 6, so only a
-// run of free instructions ever reaches that count.
-void RunSlice(int32_t slice) {
-  CycleBudget = slice;
-  for (int32_t executed = 0; CycleBudget > 0 && executed < slice; ++executed) Z80Execute();
-}
-
 // Returns false when the run must stop before this frame's NMI and picture
 // (Escape held) or after it (RunFlag cleared).
 bool FrameEnd(int32_t& frameCounter) {
@@ -94,7 +85,10 @@ void EmulationThread() {
       const int32_t slice = std::min(remaining, SliceCycles);
       remaining -= slice;
       if (ObserveSlice) ObserveSlice(slice);
-      RunSlice(slice);
+      // Until the cycles are spent, or after as many instructions as the
+      // slice has cycles, which only a run of free ones (HALT, invalid
+      // opcodes) ever reaches.
+      Z80RunSlice(slice);
       continue;
     }
     if (ObserveSlice) ObserveSlice(0);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "board/memory.h"
 #include "board/ports.h"
@@ -70,6 +71,9 @@ RomMachine::RomMachine() {
             !tiles_.empty() && tiles_.size() <= GraphicsSize;
   reels_.resize(GraphicsSize, 0);
   tiles_.resize(GraphicsSize, 0);
+  // The wait loop starts with LD A,(nn) of the flag the NMI sets.
+  if (rom_.size() > WaitLoopStart + 2 && rom_[WaitLoopStart] == 0x3A)
+    frameFlag_ = static_cast<uint16_t>(rom_[WaitLoopStart + 1] | rom_[WaitLoopStart + 2] << 8);
 }
 
 void RomMachine::PowerOn(bool keepNvram) {
@@ -99,6 +103,14 @@ void RomMachine::Frame(uint16_t held) {
     CycleBudget = slice;
     while (CycleBudget > 0) {
       const uint16_t pc = Z80Regs.PC;
+      if (frameFlag_ && pc >= WaitLoopStart && pc < WaitLoopEnd && Memory[frameFlag_] == 0) {
+        // Only the NMI at the frame's end sets the flag.
+        lastCycles_ += CycleBudget + remaining;
+        lastIdle_ += CycleBudget + remaining;
+        CycleBudget = 0;
+        remaining = 0;
+        break;
+      }
       const int32_t before = CycleBudget;
       Z80Execute();
       const int spent = before - CycleBudget;
@@ -218,6 +230,19 @@ bool RomMachine::WritePng(const std::string& path) const {
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   return static_cast<bool>(file);
+}
+
+uint16_t RomMachine::Address(const std::string& name) {
+  // Lines of the map's symbol list read "     0000266A  _strips   paytable".
+  std::ifstream map(std::string(GAME_ROM_DIR) + "/game.map");
+  std::string line;
+  while (std::getline(map, line)) {
+    std::istringstream words(line);
+    std::string value, symbol;
+    if (words >> value >> symbol && symbol == "_" + name && value.size() == 8)
+      return static_cast<uint16_t>(std::stoul(value, nullptr, 16));
+  }
+  return 0;
 }
 
 MachineSnapshot RomMachine::Save() const {

@@ -24,14 +24,18 @@ enum Button : uint16_t {
   AllStop = StopA | StopB | StopC,
 };
 
-// Book-keeping fields of the battery-backed RAM, by address.
+// Book-keeping fields of the battery-backed RAM, by address: after the
+// four bytes "SLV2" seven 32-bit counters, then a 16-bit check sum.
 enum BooksField : uint16_t {
   Credits = 0x8004,
   TotalIn = 0x8008,
   TotalOut = 0x800C,
-  Games = 0x8010,
+  TotalBet = 0x8010,
   TotalWon = 0x8014,
+  Games = 0x8018,
+  GamesWon = 0x801C,
 };
+inline constexpr uint16_t BooksCheck = 0x8020;
 
 struct MachineSnapshot;
 
@@ -75,11 +79,19 @@ class RomMachine {
   bool WritePng(const std::string& path) const;
 
   // Cycles of the last frame, and the part of them spent in the frame wait.
+  // Once the program waits for the frame's NMI, the rest of the frame is
+  // counted as waited without being run: the wait loop changes nothing.
   int LastFrameCycles() const { return lastCycles_; }
   int LastIdleCycles() const { return lastIdle_; }
   // Sound of the last frame: 441 samples from the sound generator.
   const std::vector<int16_t>& LastSound() const { return sound_; }
   const std::vector<uint8_t>& ReelGraphics() const { return reels_; }
+
+  // The address of a global of the game program (its C name, "pay_table"),
+  // from the linker's map beside the ROM; 0 when the map does not list it.
+  static uint16_t Address(const std::string& name);
+  // A byte of the program ROM.
+  uint8_t RomByte(uint16_t address) const { return address < rom_.size() ? rom_[address] : 0xFF; }
 
   MachineSnapshot Save() const;
   void Restore(const MachineSnapshot& s);
@@ -89,6 +101,7 @@ class RomMachine {
   std::vector<uint8_t> rom_, reels_, tiles_;
   std::vector<int16_t> sound_;
   int lastCycles_ = 0, lastIdle_ = 0;
+  uint16_t frameFlag_ = 0;  // the byte the wait loop polls; 0 when the loop is not the expected one
 };
 
 struct MachineSnapshot {

@@ -49,9 +49,8 @@ int main(int argc, char** argv) {
   shot("spin");
   m.Frames(300);
   shot("stopped");
-  m.Press(Take, 3);
-  m.Press(Bet, 3);
-  m.Frames(2);
+  m.Frames(2, Take);  // the book-keeping: BET while TAKE SCORE is held
+  m.Press(Take | Bet, 3);
   m.Frames(60);
   shot("books");
   return 0;

@@ -1,0 +1,178 @@
+#pragma once
+// Internal to the core: what one run of instructions keeps in locals, and the
+// bus as the instructions see it.
+//
+// A run (Z80Execute: one instruction; Z80RunSlice: a slice) copies PC and
+// CycleBudget into a Core at its start and back at its end. Between the two
+// only a report, a port access or the end of the run needs them in Z80Regs
+// and CycleBudget, so those paths write them back first; everything else
+// works on the locals. The report paths are out of line and cold, so the hot
+// code around them needs no saved registers.
+//
+// Bus order: a 16-bit value is read and written low byte first; a push
+// lowers SP by 2 and then writes the low byte at SP and the high at SP + 1.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "board/memory.h"
+#include "board/ports.h"
+#include "cpu/z80.h"
+
+namespace z80 {
+
+constexpr uint8_t u8(unsigned v) { return static_cast<uint8_t>(v); }
+constexpr uint16_t u16(unsigned v) { return static_cast<uint16_t>(v); }
+
+inline Z80State& R = Z80Regs;
+
+// The cycle budget and the number of instructions begun in this run share
+// one word: Ledger = cycles left * LedgerUnit - instructions begun - 1. An
+// instruction's cost is charged in whole units; the slice's dispatch takes 1
+// per instruction and goes on while the ledger stays >= 0, which is the same
+// as "cycles left > 0" while fewer than LedgerUnit - 1 instructions have
+// begun. So the count that bounds a run of free instructions costs no work
+// of its own, and the sign test needs no compare of its own either.
+inline constexpr int LedgerShift = 16;
+inline constexpr int64_t LedgerUnit = int64_t{1} << LedgerShift;
+
+constexpr int64_t LedgerFor(int32_t cycles) { return int64_t{cycles} * LedgerUnit - 1; }
+
+// Instructions begun in this run.
+constexpr int32_t LedgerCount(int64_t ledger) {
+  return static_cast<int32_t>(~static_cast<uint64_t>(ledger) & (LedgerUnit - 1));
+}
+
+constexpr int32_t LedgerCycles(int64_t ledger) {
+  return static_cast<int32_t>((ledger + 1 + LedgerCount(ledger)) >> LedgerShift);
+}
+
+// An instruction in progress. PC stays on its first byte, which is what a
+// report raised meanwhile names, and `len` counts the bytes read so far; the
+// handlers are inlined with constant control flow, so `len` is a constant at
+// every fetch and PC + len costs no register. A jump sets PC and len = 0.
+struct Core {
+  uint16_t pc;
+  int len;
+  int64_t ledger;  // see LedgerUnit
+  uint8_t* memory;  // Memory, held in a register (see Run)
+};
+
+[[gnu::always_inline]] inline void Charge(Core& c, int32_t cycles) {
+  c.ledger -= int64_t{cycles} * LedgerUnit;
+}
+
+// The address after the bytes read so far.
+[[gnu::always_inline]] inline uint16_t After(const Core& c) { return u16(c.pc + c.len); }
+
+[[gnu::always_inline]] inline void Jump(Core& c, uint16_t target) {
+  c.pc = target;
+  c.len = 0;
+}
+
+// Operand bytes passed over without reading them.
+[[gnu::always_inline]] inline void Skip(Core& c, int bytes) { c.len += bytes; }
+
+// Z80Regs.PC and CycleBudget as a report or a port sees them.
+inline void WriteBack(uint16_t pc, int64_t ledger) {
+  R.PC = pc;
+  CycleBudget = LedgerCycles(ledger);
+}
+
+// The slow paths, out of line. The value read comes back as a full-width
+// word, as the hot path's load leaves it, so that where the two meet (and
+// where an opcode indexes the dispatch table) nothing is extended again.
+[[gnu::cold, gnu::noinline]] std::size_t ReadOther(uint16_t address, uint16_t pc, int64_t ledger);
+[[gnu::cold, gnu::noinline]] void WriteOther(uint16_t address, uint8_t value, uint16_t pc,
+                                             int64_t ledger);
+[[gnu::cold, gnu::noinline]] uint16_t Read16Other(uint16_t address, uint16_t pc, int64_t ledger);
+[[gnu::cold, gnu::noinline]] void Write16Other(uint16_t address, uint16_t value, uint16_t pc,
+                                               int64_t ledger);
+[[gnu::cold, gnu::noinline]] void ReportInvalid(uint16_t pc, int64_t ledger);
+
+[[gnu::always_inline]] inline std::size_t ReadWide(const Core& c, uint16_t address) {
+  if (MemReadIsPlain(address)) [[likely]] return c.memory[std::size_t{address}];
+  return ReadOther(address, c.pc, c.ledger);
+}
+
+[[gnu::always_inline]] inline uint8_t Read(const Core& c, uint16_t address) {
+  return static_cast<uint8_t>(ReadWide(c, address));
+}
+
+[[gnu::always_inline]] inline void Write(const Core& c, uint16_t address, uint8_t value) {
+  if (MemWriteIsPlain(address)) [[likely]] {
+    c.memory[std::size_t{address}] = value;
+    return;
+  }
+  WriteOther(address, value, c.pc, c.ledger);
+}
+
+// The opcode byte at PC.
+[[gnu::always_inline]] inline std::size_t FetchOpcode(const Core& c) { return ReadWide(c, c.pc); }
+
+[[gnu::always_inline]] inline uint8_t Fetch8(Core& c) {
+  const uint8_t v = Read(c, After(c));
+  ++c.len;
+  return v;
+}
+
+// The address IX + d (or IY + d) with d read as the next instruction byte.
+[[gnu::always_inline]] inline uint16_t FetchIndexed(Core& c, uint16_t base) {
+  return u16(base + static_cast<int8_t>(Fetch8(c)));
+}
+
+// 16-bit accesses check both addresses before touching either, so that no
+// byte read is held across a slow path that may not be taken; the slow path
+// does both accesses in order through the bus.
+[[gnu::always_inline]] inline uint16_t Read16(const Core& c, uint16_t address) {
+  const uint16_t next = u16(address + 1);
+  if (MemReadIsPlain(address) && MemReadIsPlain(next)) [[likely]]
+    return u16(c.memory[std::size_t{address}] | c.memory[std::size_t{next}] << 8);
+  return Read16Other(address, c.pc, c.ledger);
+}
+
+[[gnu::always_inline]] inline void Write16(const Core& c, uint16_t address, uint16_t value) {
+  const uint16_t next = u16(address + 1);
+  if (MemWriteIsPlain(address) && MemWriteIsPlain(next)) [[likely]] {
+    c.memory[std::size_t{address}] = u8(value);
+    c.memory[std::size_t{next}] = u8(value >> 8);
+    return;
+  }
+  Write16Other(address, value, c.pc, c.ledger);
+}
+
+[[gnu::always_inline]] inline uint16_t Fetch16(Core& c) {
+  const uint16_t v = Read16(c, After(c));
+  c.len += 2;
+  return v;
+}
+
+[[gnu::always_inline]] inline void Push(const Core& c, uint16_t value) {
+  R.SP = u16(R.SP - 2);
+  Write16(c, R.SP, value);
+}
+
+[[gnu::always_inline]] inline uint16_t Pop(const Core& c) {
+  uint16_t value = Read16(c, R.SP);
+  R.SP = u16(R.SP + 2);
+  return value;
+}
+
+[[gnu::always_inline]] inline uint8_t In(const Core& c, uint16_t port) {
+  WriteBack(c.pc, c.ledger);
+  return PortIn(port);
+}
+
+[[gnu::always_inline]] inline void Out(const Core& c, uint16_t port, uint8_t value) {
+  WriteBack(c.pc, c.ledger);
+  PortOut(port, value);
+}
+
+// The invalid path: the bytes read so far stay consumed, nothing is charged;
+// the report names the PC past them. Free, like HALT.
+[[gnu::always_inline]] inline bool Invalid(const Core& c) {
+  ReportInvalid(After(c), c.ledger);
+  return true;
+}
+
+}  // namespace z80
