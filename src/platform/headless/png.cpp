@@ -3,6 +3,7 @@
 // else, so that every build of the runner, on every host, writes the same
 // bytes for the same screen.
 
+#include <cstdint>
 #include <cstring>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -26,7 +27,8 @@ namespace headless {
 
 bool EncodePng(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& png) {
   png.clear();
-  if (!rgb || width <= 0 || height <= 0 || width > (1 << 24) / 3) return false;
+  // stb counts bytes in int.
+  if (!rgb || width <= 0 || height <= 0 || static_cast<int64_t>(width) * 3 * height > INT32_MAX / 2) return false;
   return stbi_write_png_to_func(Append, &png, width, height, 3, rgb, width * 3) != 0 && !png.empty();
 }
 
