@@ -1,6 +1,6 @@
-// The system language as the host tells it. ctest runs this case again
-// under LC_ALL set to a few locales (see CMakeLists.txt), the environment
-// from which a POSIX host and Wine alike take the user's language.
+// The system language as the host tells it. ctest runs this case under
+// LC_ALL set to a few locales (see CMakeLists.txt), the environment from
+// which a POSIX host and Wine alike take the user's language.
 
 #include <gtest/gtest.h>
 
