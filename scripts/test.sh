@@ -2,8 +2,8 @@
 # Everything from a fresh Debian 12 machine to a tested tree: installs the
 # packages, then builds and runs the whole suite twice, once plain and once
 # under AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as
-# errors both times; fuzzes the stored-data readers; and cross-builds both
-# Windows architectures and runs their suites under Wine.
+# errors both times; runs the fuzz targets; and cross-builds both Windows
+# architectures and runs their suites under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
