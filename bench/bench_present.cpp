@@ -34,17 +34,18 @@ struct Frame {
   }
 };
 
-// Every `step`-th row counts as changed, so that `rows` rows change.
-int StepFor(int rows) { return rows >= Height ? 1 : Height / rows; }
+// Whether row y is one of `rows` changed rows spread over the picture.
+bool Changed(int y, int rows) { return (y * rows) % Height < rows; }
 
 // The window surface's work: each changed row scaled up once and copied
 // for the repeated output row.
 void BM_SurfaceScale(benchmark::State& state) {
   const Frame frame;
   std::vector<uint32_t> out(static_cast<size_t>(Width * Scale) * Height * Scale);
-  const int step = StepFor(static_cast<int>(state.range(0)));
+  const int rows = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    for (int y = 0; y < Height; y += step) {
+    for (int y = 0; y < Height; ++y) {
+      if (!Changed(y, rows)) continue;
       uint32_t* row = out.data() + static_cast<size_t>(y) * Scale * Width * Scale;
       ScaleRowWhole(frame.Pixels.data() + y * Width, Width, Scale, frame.Colours, row);
       std::memcpy(row + Width * Scale, row, Width * Scale * 4);
@@ -58,9 +59,10 @@ void BM_SurfaceScaleDouble(benchmark::State& state) {
   const Frame frame;
   std::vector<uint32_t> out(static_cast<size_t>(Width * Scale) * Height * Scale + 4);
   uint32_t* aligned = out.data() + (reinterpret_cast<uintptr_t>(out.data()) & 15 ? (16 - (reinterpret_cast<uintptr_t>(out.data()) & 15)) / 4 : 0);
-  const int step = StepFor(static_cast<int>(state.range(0)));
+  const int rows = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    for (int y = 0; y < Height; y += step) {
+    for (int y = 0; y < Height; ++y) {
+      if (!Changed(y, rows)) continue;
       uint32_t* row = aligned + static_cast<size_t>(y) * Scale * Width * Scale;
       ScaleRowDouble(frame.Pixels.data() + y * Width, Width, frame.Colours, row, row + Width * Scale);
     }
@@ -75,10 +77,10 @@ void BM_SurfaceScaleByColumns(benchmark::State& state) {
   std::vector<uint32_t> out(static_cast<size_t>(Width * Scale) * Height * Scale);
   std::vector<uint16_t> columns(Width * Scale);
   FillColumns(Width, Width * Scale, columns.data());
-  const int step = StepFor(static_cast<int>(state.range(0)));
+  const int rows = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    for (int y = 0; y < Height; y += step)
-      for (int r = 0; r < Scale; ++r)
+    for (int y = 0; y < Height; ++y)
+      for (int r = 0; r < Scale && Changed(y, rows); ++r)
         ScaleRowColumns(frame.Pixels.data() + y * Width, columns.data(), Width * Scale, frame.Colours,
                         out.data() + static_cast<size_t>(y * Scale + r) * Width * Scale);
     benchmark::ClobberMemory();
@@ -89,10 +91,11 @@ void BM_SurfaceScaleByColumns(benchmark::State& state) {
 void BM_TextureRows(benchmark::State& state) {
   const Frame frame;
   std::vector<uint32_t> out(static_cast<size_t>(Width) * Height);
-  const int step = StepFor(static_cast<int>(state.range(0)));
+  const int rows = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    for (int y = 0; y < Height; y += step)
-      ConvertRow(frame.Pixels.data() + y * Width, Width, frame.Colours, out.data() + static_cast<size_t>(y) * Width);
+    for (int y = 0; y < Height; ++y)
+      if (Changed(y, rows))
+        ConvertRow(frame.Pixels.data() + y * Width, Width, frame.Colours, out.data() + static_cast<size_t>(y) * Width);
     benchmark::ClobberMemory();
   }
 }
@@ -114,16 +117,17 @@ void BM_SurfacePathThroughSdl(benchmark::State& state) {
   SDL_Window* window = OpenWindow(state);
   if (!window) return;
   const Frame frame;
-  const int step = StepFor(static_cast<int>(state.range(0)));
+  const int rows = static_cast<int>(state.range(0));
   std::vector<SDL_Rect> rects;
   for (auto _ : state) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     auto* base = static_cast<uint8_t*>(surface->pixels);
     rects.clear();
-    for (int y = 0; y < Height; y += step) {
+    for (int y = 0; y < Height; ++y) {
+      if (!Changed(y, rows)) continue;
       auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * Scale * surface->pitch);
-      ScaleRowWhole(frame.Pixels.data() + y * Width, Width, Scale, frame.Colours, row);
-      std::memcpy(base + static_cast<size_t>(y * Scale + 1) * surface->pitch, row, Width * Scale * 4);
+      ScaleRowDouble(frame.Pixels.data() + y * Width, Width, frame.Colours, row,
+                     reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y * Scale + 1) * surface->pitch));
       if (!rects.empty() && rects.back().y + rects.back().h == y * Scale)
         rects.back().h += Scale;
       else
@@ -151,9 +155,10 @@ void BM_RendererPathThroughSdl(benchmark::State& state) {
       SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
   const Frame frame;
   std::vector<uint32_t> staging(static_cast<size_t>(Width) * Height);
-  const int step = StepFor(static_cast<int>(state.range(0)));
+  const int rows = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    for (int y = 0; y < Height; y += step) {
+    for (int y = 0; y < Height; ++y) {
+      if (!Changed(y, rows)) continue;
       ConvertRow(frame.Pixels.data() + y * Width, Width, frame.Colours, staging.data() + static_cast<size_t>(y) * Width);
       const SDL_Rect row{0, y, Width, 1};
       SDL_UpdateTexture(texture, &row, staging.data() + static_cast<size_t>(y) * Width, Width * 4);
