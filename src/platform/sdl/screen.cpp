@@ -487,6 +487,9 @@ void Present(const ScreenPicture& picture) {
     if (Released) return;
     TakeRows(Mailed, picture.Pixels, picture.Pitch, picture.Pixels ? picture.Width : 0,
              picture.Pixels ? picture.Height : 0, picture.Colours, nullptr);
+    // A picture like the last one shown (a third of them while playing)
+    // gives the main thread nothing to do: it is not woken for it.
+    if (!Mailed.AnyChanged && !Mailed.AllChanged) return;
     MailedFresh = true;
   }
   WakeMainThread();
