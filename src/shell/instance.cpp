@@ -4,6 +4,7 @@
 
 #include "platform/instance.h"
 #include "platform/warning.h"
+#include "shell/running_copy.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -42,7 +43,7 @@ int FindRunningInstance() {
       return 1;
     case InstanceFound::OtherRunning:
       RunningTitle[std::strcspn(RunningTitle, "\r\n")] = '\0';
-      ShowWarning("%s", RunningInstanceMessage(RunningTitle, UseChinese).c_str());
+      TellOfRunningCopy(RunningTitle);
       return 0;
     case InstanceFound::CannotTell:
       break;

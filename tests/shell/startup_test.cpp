@@ -5,6 +5,7 @@
 #include "board/memory.h"
 #include "platform/input.h"
 #include "runtime/emulation.h"
+#include "shell/dialogs.h"
 #include "shell/language.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
@@ -14,7 +15,7 @@
 namespace {
 
 TEST_F(StartUpTest, AMissingGameImageShowsTwoBoxesAndLeavesTheNvramAlone) {
-  EXPECT_EQ(Entry("-k"), 0);
+  EXPECT_EQ(Entry("-k"), ExitStartUpFailed);
   ASSERT_EQ(Warnings().size(), 2u);
   EXPECT_EQ(Warnings()[0], "Can Not Open SLVR52_F.EXP\n");
   EXPECT_EQ(Warnings()[1], "Can Not Load The Game Data From " + image_.string());
@@ -33,7 +34,7 @@ TEST_F(StartUpTest, AFailureAfterTheImageLoadedWritesTheNvramBackUnchanged) {
   HeadlessConfig config;
   config.FailingOperations = {"DisplayCreate"};
   HeadlessReset(config);
-  EXPECT_EQ(Entry("-k"), 0);
+  EXPECT_EQ(Entry("-k"), ExitStartUpFailed);
   ASSERT_EQ(Warnings().size(), 1u);
   EXPECT_EQ(Warnings()[0], "Can Not Create Direct Draw Object");
   EXPECT_EQ(ReadAll(nvram_), stored);
@@ -43,7 +44,7 @@ TEST_F(StartUpTest, AFailureAfterTheImageLoadedWritesTheNvramBackUnchanged) {
 
 TEST_F(StartUpTest, ADestroyThatFailsIsReported) {
   FakeWindow().FailDestroy = true;
-  EXPECT_EQ(Entry("-k"), 0);
+  EXPECT_EQ(Entry("-k"), ExitStartUpFailed);
   ASSERT_EQ(Warnings().size(), 3u);
   EXPECT_EQ(Warnings()[2], "Can Not Destroy Window");
 }
@@ -51,7 +52,7 @@ TEST_F(StartUpTest, ADestroyThatFailsIsReported) {
 TEST_F(StartUpTest, ANoWindowFailureIsSilentAndTouchesNothing) {
   FakeWindow().FailCreate = true;
   WriteGameImage();
-  EXPECT_EQ(Entry("-k"), 0);
+  EXPECT_EQ(Entry("-k"), ExitStartUpFailed);
   EXPECT_EQ(Warnings().size(), 0u);
   EXPECT_FALSE(fs::exists(nvram_));
 }
@@ -69,17 +70,44 @@ TEST_F(StartUpTest, EscapeEndsTheRunAndTheNvramIsSaved) {
   EXPECT_EQ(ControlMode, 0);
 }
 
-TEST_F(StartUpTest, TheOperationMethodIsAskedWithoutAnOption) {
-  WriteGameImage();
-  HeadlessSetInputScript({{30, HeadlessInputEvent::Kind::KeyDown, KeyEscape}});
-  FakeWindow().ChoiceAnswer = 0;  // the left button
-  EXPECT_EQ(Entry(""), 0);
-  EXPECT_EQ(FakeWindow().Prompt, "Select Operation Method");
-  EXPECT_EQ(FakeWindow().LeftButton, "Mouse");
-  EXPECT_EQ(FakeWindow().RightButton, "Keyboard");
-  EXPECT_EQ(ControlMode, 1);
-  EXPECT_EQ(ViewportHeight, 384);  // the display was set up for the mouse
+// The operation-method dialog's answers: a button chooses and the run
+// goes on; leaving the question ends the program with 0 before anything
+// is loaded, so the NVRAM file is not touched.
+TEST_F(StartUpTest, TheOperationMethodDialogsAnswers) {
+  struct Case {
+    int Answer;
+    bool Runs;
+    int Mode;
+  };
+  const Case cases[] = {
+      {MouseButton, true, 1},
+      {KeyboardButton, true, 0},
+      {BoxLeft, false, 1},
+      {BoxInterrupted, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    HeadlessReset();
+    ResetFakeWindow();
+    fs::remove(nvram_);
+    WriteGameImage();
+    HeadlessSetInputScript({{30, HeadlessInputEvent::Kind::KeyDown, KeyEscape}});
+    FakeWindow().BoxAnswers = {c.Answer};
+    EXPECT_EQ(Entry(""), ExitNormal);
+    EXPECT_TRUE(Called("box SELVARINTH - Test Version"));
+    EXPECT_EQ(Called("loop"), c.Runs);
+    EXPECT_EQ(fs::exists(nvram_), c.Runs);
+    EXPECT_EQ(Called("wait"), c.Runs);
+    EXPECT_TRUE(Called("destroy"));
+    EXPECT_EQ(Warnings().size(), 0u);
+    if (c.Runs) {
+      EXPECT_EQ(ControlMode, c.Mode);
+      EXPECT_EQ(ViewportHeight, c.Mode ? 384 : 336);  // the display was set up for the mode chosen
+    }
+    ReleaseInstanceLock();
+  }
 }
+
 
 // The window system reports a lost display after a Close, with the
 // emulation thread stopped; the procedure tears down and saves at once, as

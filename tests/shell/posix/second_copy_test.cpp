@@ -11,15 +11,29 @@
 
 namespace {
 
-TEST_F(StartUpTest, ASecondCopyEndsBeforeItMakesAWindow) {
+// A second copy ends with 0 before it makes a window. It brings the first
+// copy's window forward and shows no box, which would take the focus from
+// the running game; only where that window cannot be reached does it show
+// the running-instance box.
+TEST_F(StartUpTest, ASecondCopyLeavesTheFirstAlone) {
   // The first copy holds the lock with its title.
   const int first = open(InstanceLockPath().c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_EQ(flock(first, LOCK_EX | LOCK_NB), 0);
   ASSERT_EQ(write(first, "SELVARINTH - Test Version", 25), 25);
-  EXPECT_EQ(Entry("-k"), 0);
-  ASSERT_EQ(Warnings().size(), 1u);
-  EXPECT_EQ(Warnings()[0], "\"SELVARINTH - Test Version\" is running");
-  EXPECT_TRUE(FakeWindow().Calls.empty());
+  for (const bool reachable : {true, false}) {
+    SCOPED_TRACE(reachable);
+    HeadlessReset();
+    ResetFakeWindow();
+    FakeWindow().RunningCopyReachable = reachable;
+    EXPECT_EQ(Entry("-k"), ExitNormal);
+    EXPECT_EQ(FakeWindow().Calls, std::vector<std::string>{"bring forward"});
+    if (reachable) {
+      EXPECT_TRUE(Warnings().empty());
+    } else {
+      ASSERT_EQ(Warnings().size(), 1u);
+      EXPECT_EQ(Warnings()[0], "\"SELVARINTH - Test Version\" is running");
+    }
+  }
   close(first);
 }
 
