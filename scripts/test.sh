@@ -68,7 +68,11 @@ else
   trap end_wine EXIT
   for dir in "${windows_dirs[@]}"; do
     "$dir/wine-run.sh" --init
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    # A test that fails is run once more: Wine itself (its Unix process,
+    # not the program) now and then dies of a segmentation fault as a
+    # program ends, about once in a few thousand runs. A real failure
+    # fails twice.
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2
     WINEPREFIX="$PWD/$dir/wine" wineserver -k 2>/dev/null || true
   done
 fi
