@@ -4,7 +4,6 @@
 #include "platform/instance.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <cstring>
 
 #include "platform/posix/instance.h"
+#include "platform/posix/private_folder.h"
 
 namespace {
 
@@ -21,72 +21,19 @@ int LockFile = -1;
 
 constexpr char LockName[] = "QEX-PC-GAME.lock";
 
-// A folder of `user`'s (itself, not a link to one) that nobody else may
-// create files in.
-bool PrivateFolder(const char* path, uid_t user, std::string& why) {
-  struct stat info;
-  if (lstat(path, &info) != 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  if (!S_ISDIR(info.st_mode)) {
-    why = "not a folder";
-    return false;
-  }
-  if (info.st_uid != user) {
-    why = "belongs to another user";
-    return false;
-  }
-  if (info.st_mode & (S_IWGRP | S_IWOTH)) {
-    why = "others may write in it";
-    return false;
-  }
-  return true;
-}
-
-// Creates `path` and any of its parents that are missing, readable and
-// writable by the user alone.
-bool MakeFolders(const std::string& path, std::string& why) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      why = part + ": " + std::strerror(errno);
-      return false;
-    }
-    if (slash == std::string::npos) return true;
-  }
-}
-
 }  // namespace
 
 std::string InstanceLockPath(std::string* why) {
-  const uid_t user = geteuid();
   std::string reason;
   // The runtime folder counts only as the user's own: someone else's, or
   // one others may write in, could hold a lock of theirs that we would
   // then fail to take or take in vain.
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/' && PrivateFolder(runtime, user, reason))
+  if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime, reason))
     return std::string(runtime) + "/" + LockName;
-
-  std::string state;
-  if (const char* stateHome = std::getenv("XDG_STATE_HOME"); stateHome && stateHome[0] == '/') {
-    state = stateHome;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') {
-      const passwd* entry = getpwuid(getuid());
-      home = entry ? entry->pw_dir : nullptr;
-    }
-    if (!home || home[0] != '/') {
-      if (why) *why = "no runtime folder and no home folder";
-      return {};
-    }
-    state = std::string(home) + "/.local/state";
-  }
-  const std::string folder = state + "/selvarinth";
-  if (!MakeFolders(folder, reason) || !PrivateFolder(folder.c_str(), user, reason)) {
-    if (why) *why = folder + ": " + reason;
+  const std::string folder = PrivateUserFolder("XDG_STATE_HOME", ".local/state", "selvarinth", reason);
+  if (folder.empty()) {
+    if (why) *why = reason;
     return {};
   }
   return folder + "/" + LockName;
