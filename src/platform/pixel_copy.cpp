@@ -33,7 +33,8 @@ void FillPixels(const PixelView& destination, const Rect* rect, uint8_t index) {
 }
 
 void StretchPixels(const PixelView& destination, const Rect& destRect, const PixelView& source,
-                   const Rect& sourceRect) {
+                   const Rect& sourceRect, uint64_t* destRowHolds, const uint64_t* sourceRowVersions) {
+  const bool tracked = destRowHolds && sourceRowVersions;
   if (!RectInside(source, sourceRect)) return;
   const int destW = destRect.Right - destRect.Left, destH = destRect.Bottom - destRect.Top;
   if (destW <= 0 || destH <= 0) return;
@@ -62,11 +63,14 @@ void StretchPixels(const PixelView& destination, const Rect& destRect, const Pix
   for (int y = clip.Top; y < clip.Bottom; ++y) {
     const uint8_t* srcRow = Row(source, sy);
     uint8_t* dstRow = Row(destination, y) + clip.Left;
-    if (sameWidth) {
+    if (tracked && destRowHolds[y] == sourceRowVersions[sy]) {
+      // Holds this source row already.
+    } else if (sameWidth) {
       std::memmove(dstRow, srcRow + firstColumn, static_cast<size_t>(width));
     } else {
       for (int x = 0; x < width; ++x) dstRow[x] = srcRow[columns[static_cast<size_t>(x)]];
     }
+    if (tracked) destRowHolds[y] = sourceRowVersions[sy];
     remainder += srcH;
     while (remainder >= destH) {
       remainder -= destH;
