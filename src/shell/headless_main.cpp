@@ -12,6 +12,7 @@
 // is 1.
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -183,9 +184,14 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help) {
 Options Run;
 uint32_t LastFrame = 0;
 int PngFailures = 0;
+// Host time at the pictures of frame 1 and of the last frame: the run's
+// speed without the start-up and the stop.
+std::chrono::steady_clock::time_point FirstFrameAt, LastFrameAt;
 
 void OnFrame(uint32_t frame) {
   LastFrame = frame;
+  LastFrameAt = std::chrono::steady_clock::now();
+  if (frame == 1) FirstFrameAt = LastFrameAt;
   const auto [first, last] = Run.Pngs.equal_range(frame);
   for (auto it = first; it != last; ++it) {
     std::string error;
@@ -308,6 +314,12 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "%s: ran %u frames, %.3f ms of virtual time\n", Program, LastFrame,
                static_cast<double>(HeadlessNowMicroseconds()) / 1000.0);
+  if (LastFrame > 1) {
+    const double hostMs = std::chrono::duration<double, std::milli>(LastFrameAt - FirstFrameAt).count();
+    const double playedMs = (LastFrame - 1) * FramePeriodMs;
+    std::fprintf(stderr, "%s: frames 1 to %u took %.1f ms of host time, %.0f times real time\n", Program,
+                 LastFrame, hostMs, hostMs > 0 ? playedMs / hostMs : 0.0);
+  }
   if (const uint64_t reports = HeadlessWarningCount(); reports > 0)
     std::fprintf(stderr, "%s: %llu reports in all\n", Program, static_cast<unsigned long long>(reports));
   if (!ShutDown()) status = ExitFailure;

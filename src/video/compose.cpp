@@ -73,7 +73,9 @@ void MergeWindow(const LayerWindow& w) {
 // What the last ComposeChangedCells drew from: copies of the video memory,
 // the scroll bytes, the layout, the graphics' generation and the strip's
 // state. A cell of the picture is drawn again only when one of its inputs
-// differs from these copies.
+// differs from these copies. Only the parts that the current layout's
+// windows read are kept up to date; a change of layout draws everything
+// and copies everything again.
 
 constexpr int LayerMapBytes = 0x800;         // the four maps' codes, 0x9800-0x9FFF
 constexpr uint16_t LayerMaps = 0x9800;
@@ -110,11 +112,18 @@ uint64_t DifferingBytes(const uint8_t* a, const uint8_t* b) {
   return bits;
 }
 
+// Marking also brings the copies up to date, row by row as they differ:
+// most frames change little, and copying everything would cost as much as
+// the comparing.
 void MarkTileLayer() {
   for (int r = 0; r < TileRows; ++r) {
     const uint8_t* codes = Memory + TileCodes + 64 * r;
-    DirtyCells[r] |= DifferingBytes(codes, Seen.TileCodes + 64 * r) |
-                     DifferingBytes(codes + AttributeOffset, Seen.TileAttributes + 64 * r);
+    const uint64_t changed = DifferingBytes(codes, Seen.TileCodes + 64 * r) |
+                             DifferingBytes(codes + AttributeOffset, Seen.TileAttributes + 64 * r);
+    if (!changed) continue;
+    DirtyCells[r] |= changed;
+    std::memcpy(Seen.TileCodes + 64 * r, codes, 64);
+    std::memcpy(Seen.TileAttributes + 64 * r, codes + AttributeOffset, 64);
   }
 }
 
@@ -137,9 +146,11 @@ void MarkWindow(const LayerWindow& w) {
     for (int k = 0; k < w.Columns; ++k)
       if (codes[k] != Seen.MapCodes[at + k] || codes[k + AttributeOffset] != Seen.MapAttributes[at + k])
         changedTileRows[k] = static_cast<uint8_t>(changedTileRows[k] | 1u << t);
+    std::memcpy(Seen.MapCodes + at, codes, static_cast<size_t>(w.Columns));
+    std::memcpy(Seen.MapAttributes + at, codes + AttributeOffset, static_cast<size_t>(w.Columns));
   }
   const uint8_t* scroll = Memory + w.ScrollBase;
-  const uint8_t* seenScroll = Seen.Scroll[scrollGroup] + scrollColumn;
+  uint8_t* seenScroll = Seen.Scroll[scrollGroup] + scrollColumn;
   if (!anyMapChange && std::memcmp(scroll, seenScroll, static_cast<size_t>(w.Columns)) == 0) return;
   for (int k = 0; k < w.Columns; ++k) {
     const uint64_t bit = 1ull << (firstColumn + k);
@@ -153,6 +164,7 @@ void MarkWindow(const LayerWindow& w) {
       }
     }
   }
+  std::memcpy(seenScroll, scroll, static_cast<size_t>(w.Columns));
 }
 
 void RememberInputs() {
@@ -375,6 +387,7 @@ void ForgetComposedFrame() {
 void ComposeChangedCells() {
   if (!Seen.Valid || Seen.Generation != GraphicsGeneration || Seen.Reels != (ReelSelect != 0)) {
     for (uint64_t& cells : DirtyCells) cells = ~0ull;
+    RememberInputs();
   } else {
     MarkTileLayer();
     if (ReelSelect) {
@@ -383,7 +396,6 @@ void ComposeChangedCells() {
       MarkWindow(SingleLayout[0]);
     }
   }
-  RememberInputs();
   DrawDirtyCells();
   // The changed cell rows, as runs of buffer rows.
   for (int r = 0; r < TileRows;) {

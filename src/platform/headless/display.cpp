@@ -28,6 +28,7 @@ struct Surface {
   // OverMemory: a version per row, new whenever the row may have changed
   // (SurfaceRowsChanged, or a write through this layer).
   std::vector<uint64_t> RowVersions;
+  uint64_t LatestVersion = 0;  // the newest of RowVersions
   // Primary: the chain's buffers, the one shown now, the attached palette.
   std::vector<std::vector<uint8_t>> Chain;
   // Primary, per buffer of the chain: the last stretch into it from a
@@ -37,6 +38,10 @@ struct Surface {
     const Surface* Source = nullptr;
     Rect Dest{}, Src{};
     std::vector<uint64_t> RowHolds;
+    // Every row of Dest holds its source row as of the source's
+    // LatestVersion `UpTo`: the next stretch has nothing to copy.
+    bool Whole = false;
+    uint64_t UpTo = 0;
   };
   std::vector<StretchMemo> Memos;
   size_t Front = 0;
@@ -119,9 +124,10 @@ void RowsWritten(Surface* s, int top, int bottom) {
   if (top >= bottom) return;
   if (Surface::StretchMemo* memo = MemoOf(s)) {
     std::fill(memo->RowHolds.begin() + top, memo->RowHolds.begin() + bottom, 0);
+    memo->Whole = false;
   } else if (s->What == Surface::Kind::OverMemory) {
-    const uint64_t version = ++LastRowVersion;
-    std::fill(s->RowVersions.begin() + top, s->RowVersions.begin() + bottom, version);
+    s->LatestVersion = ++LastRowVersion;
+    std::fill(s->RowVersions.begin() + top, s->RowVersions.begin() + bottom, s->LatestVersion);
   }
 }
 
@@ -256,7 +262,8 @@ bool SurfaceCreateOverMemory(DisplayObject* display, int width, int height, int 
   s->Height = height;
   s->Pitch = pitch;
   s->Memory = memory;
-  s->RowVersions.assign(static_cast<size_t>(height), ++LastRowVersion);
+  s->LatestVersion = ++LastRowVersion;
+  s->RowVersions.assign(static_cast<size_t>(height), s->LatestVersion);
   *surface = s.get();
   display->Surfaces.push_back(std::move(s));
   return true;
@@ -316,9 +323,13 @@ void SurfaceStretch(Surface* destination, const Rect& destRect, Surface* source,
       memo->Source = source;
       memo->Dest = destRect;
       memo->Src = sourceRect;
+      memo->Whole = false;
     }
+    if (memo->Whole && memo->UpTo == source->LatestVersion) return;
     StretchPixels(ViewOf(destination), destRect, ViewOf(source), sourceRect, memo->RowHolds.data(),
                   source->RowVersions.data());
+    memo->Whole = true;
+    memo->UpTo = source->LatestVersion;
     return;
   }
   RowsWritten(destination, destRect.Top, destRect.Bottom);
