@@ -14,7 +14,8 @@ packages=(
   clang libclang-rt-14-dev  # libFuzzer targets
   llvm                      # llvm-profdata and llvm-cov for scripts/fuzz_coverage.sh
   libsdl2-dev xvfb xdotool openbox imagemagick x11-utils  # the SDL program and its test under a virtual X server
-  libx11-dev                # the SDL program's handler for a lost X display
+  libx11-dev                # the SDL program's X requests: a lost display, a second copy's activation
+  desktop-file-utils        # checks the package's desktop entry
 )
 
 missing=()

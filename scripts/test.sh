@@ -13,6 +13,8 @@ jobs=$(nproc)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVARINTH_WERROR=ON
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+# The Debian package: made, checked, unpacked and run as an installed copy.
+bash scripts/package_test.sh build/release
 
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSELVARINTH_WERROR=ON -DSELVARINTH_SANITIZE=ON
 cmake --build build/sanitize -j "$jobs"

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "data/installed_copy.h"
 #include "data/nvram.h"
 #include "platform/files.h"
 
@@ -60,12 +61,18 @@ bool StartsWith(const char* text, const char* prefix) {
 int FindExeDir() {
   NvramLoaded = 0;
   ExeDir[0] = '\0';
+  NvramDir[0] = '\0';
   char exe[DataPathSize];
   if (!ExecutablePath(exe, sizeof exe)) return 1;
   char* last = std::strrchr(exe, PathSeparator);
   if (!last) return 1;
   last[1] = '\0';
   std::strcpy(ExeDir, exe);
+  char imageDir[DataPathSize], nvramDir[DataPathSize];
+  if (FindInstalledCopy(ExeDir, imageDir, nvramDir)) {
+    std::strcpy(ExeDir, imageDir);
+    std::strcpy(NvramDir, nvramDir);
+  }
   return 1;
 }
 
@@ -74,9 +81,10 @@ size_t DataFilePath(const char* name, char* path, size_t size) {
   path[0] = '\0';
   size_t length = 0;
   if (!IsSeparator(name[0])) {
-    length = std::strlen(ExeDir);
+    const char* base = NvramDir[0] && std::strcmp(name, NvramName) == 0 ? NvramDir : ExeDir;
+    length = std::strlen(base);
     if (length >= size) return 0;
-    std::memcpy(path, ExeDir, length + 1);
+    std::memcpy(path, base, length + 1);
     const char here[] = {'.', PathSeparator, '\0'};
     const char up[] = {'.', '.', PathSeparator, '\0'};
     for (;;) {

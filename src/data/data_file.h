@@ -1,7 +1,7 @@
 #pragma once
 // Data files beside the executable: where they are and how they are read
-// and written. This file and its source are the only part of src/data that
-// talk to the host's file system.
+// and written. This file, installed_copy.h and their sources are the only
+// part of src/data that talk to the host's file system.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,17 +20,23 @@ inline constexpr size_t DataPathSize = 4096;
 // empty (the current directory). Every data-file name is relative to it.
 inline char ExeDir[DataPathSize];
 
+// The folder of the NVRAM file where it is not ExeDir (an installed copy,
+// see data/installed_copy.h), with its trailing separator; else empty.
+inline char NvramDir[DataPathSize];
+
 // Sets ExeDir from where the running executable really is, and clears
 // NvramLoaded. Always returns 1; ExeDir is left empty when the host cannot
-// say where the executable is.
+// say where the executable is. For an installed copy ExeDir becomes the
+// game image's folder and NvramDir the user's data folder.
 int FindExeDir();
 
 // Writes the full path of data file `name` into `path` (room for `size`
 // bytes) and returns its length, or 0 if it does not fit.
 //
 // A name that starts with the separator is used as it is. Otherwise the
-// path is ExeDir, then the name, where leading "./" parts are dropped and
-// each leading "../" takes the path one directory up.
+// path is ExeDir (NvramDir for the NVRAM file, where that is set), then
+// the name, where leading "./" parts are dropped and each leading "../"
+// takes the path one directory up.
 size_t DataFilePath(const char* name, char* path, size_t size);
 
 // What a data-file operation found, for callers that report it; its Error

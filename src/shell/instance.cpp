@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/warning.h"
+#include "shell/running_copy.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -153,7 +154,7 @@ int FindRunningInstance() {
   close(fd);
   RunningTitle[n > 0 ? n : 0] = '\0';
   RunningTitle[std::strcspn(RunningTitle, "\r\n")] = '\0';
-  ShowWarning("%s", RunningInstanceMessage(RunningTitle, UseChinese).c_str());
+  TellOfRunningCopy(RunningTitle);
   return 0;
 }
 

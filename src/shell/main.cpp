@@ -1,17 +1,36 @@
 // The program a player starts.
 
+#include <cstdio>
 #include <string>
 
+#include "shell/dialogs.h"
+#include "shell/program_options.h"
 #include "shell/startup.h"
 #include "shell/window.h"
 
+namespace {
+
+constexpr int ExitUsage = 2;
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  // The argument text: the command line without the program's name.
-  std::string arguments;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) arguments += ' ';
-    arguments += argv[i];
+  ProgramOptions options;
+  std::string error;
+  if (!ReadProgramOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "selvarinth: %s\nTry 'selvarinth --help' for more.\n", error.c_str());
+    return ExitUsage;
   }
-  WindowUseWarningBoxes();
-  return Entry(arguments.c_str());
+  // Both before any device or display is opened.
+  if (options.Help) {
+    std::fputs(ProgramUsageText(), stdout);
+    return ExitNormal;
+  }
+  if (options.Version) {
+    std::printf("selvarinth %s\n", SELVARINTH_VERSION);
+    return ExitNormal;
+  }
+  WindowSetDisplayOptions(options.Display);
+  UseWarningBoxes();
+  return Entry(options.ArgumentText.c_str());
 }

@@ -12,6 +12,7 @@
 #include "shell/dialogs.h"
 #include "shell/instance.h"
 #include "shell/language.h"
+#include "shell/running_copy.h"
 #include "shell/shell_state.h"
 #include "shell/window.h"
 #include "shell/window_proc.h"
@@ -95,12 +96,22 @@ int SetUpDevices() {
 
 int StartUp() {
   RunFlag = 0;
+  StartUpExitCode = ExitStartUpFailed;
+  AnotherCopyRuns = 0;
   InitShellState();
-  if (!FindRunningInstance()) return 0;
+  if (!FindRunningInstance()) {
+    if (AnotherCopyRuns) StartUpExitCode = ExitNormal;
+    return 0;
+  }
   if (!WindowCreateMain(TitleText, MainWindowProc)) return 0;
   WindowShowMain();
   if (!SetUpDevices()) return 0;
-  ChooseOperationMethod();
+  if (!ChooseOperationMethod()) {
+    // The player left the question: an end, not a failure. Nothing was
+    // loaded, so nothing is written.
+    StartUpExitCode = ExitNormal;
+    return 0;
+  }
   ShowWaitDialog();
   // The board's DIP switches are fixed settings that its ports read; there
   // is nothing to set.
@@ -136,5 +147,5 @@ int Entry(const char* argumentText) {
     ShutDown();
     if (!WindowDestroyMain()) ShowWarning("Can Not Destroy Window");
   }
-  return 0;
+  return StartUpExitCode;
 }

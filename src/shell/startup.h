@@ -3,7 +3,7 @@
 // language and title, options, the single-instance check, the main window,
 // the devices, the operation method, the data, the display, the machine,
 // and the emulation thread. Every step that fails has shown its own box;
-// the entry then tears down what exists and ends with exit code 0.
+// the entry then tears down what exists and ends with StartUpExitCode.
 
 // The whole program on `argumentText` (the command line without the
 // program's name). Returns the process exit code.
@@ -24,6 +24,17 @@ void RaisePriority();
 // Forgets every platform object and resets the hold counters and the
 // frame picture flag, so a teardown releases only what start-up made.
 void InitShellState();
+
+// Exit statuses of the program.
+inline constexpr int ExitNormal = 0;
+// Start-up failed (no display, no game image, a device): the reason has
+// been shown and written to stderr.
+inline constexpr int ExitStartUpFailed = 1;
+
+// What Entry returns when StartUp gives up: ExitStartUpFailed, or
+// ExitNormal where ending is the expected answer (another copy runs, the
+// player left the operation-method question).
+inline int StartUpExitCode = ExitStartUpFailed;
 
 // Set by a close request from outside; start-up then stops before the
 // emulation thread and the entry's teardown saves the NVRAM.

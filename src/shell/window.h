@@ -10,7 +10,8 @@
 //   WindowHideCursor      ShowCursor(FALSE)
 //   WindowMessageLoop     GetMessageA / TranslateMessage / DispatchMessageA
 //   WindowPostQuit        PostQuitMessage
-//   WindowAskChoice       the operation-method dialog's modal loop
+//   WindowRunBox          a dialog from an in-memory template and its modal loop;
+//                         MessageBoxA
 //   WindowShowWaitBox     CreateDialogIndirectParamA + ShowWindow + UpdateWindow
 //   WindowCloseWaitBox    SendMessageA(IDOK) to the please-wait dialog
 //
@@ -60,10 +61,36 @@ void WindowHideCursor();
 int WindowMessageLoop();
 void WindowPostQuit(int exitCode);
 
-// A modal box over the main window with `prompt` and two buttons. Enter
-// presses the right one, Escape does nothing, and closing the box is no
-// answer: it returns only on a button, 0 for the left and 1 for the right.
-int WindowAskChoice(const char* prompt, const char* leftButton, const char* rightButton);
+// A box of the shell's own drawing: a picture of palette indices with one
+// or two buttons on it. The window system shows it modally, over the main
+// window where that exists, else in a window of its own titled `Title`,
+// and runs it: Tab and the arrow keys move the focus between the buttons,
+// Enter and Space press the focused one, a click presses the one under the
+// pointer, Escape and the window's close leave the box. It may be asked
+// for on any thread; the calling thread waits for the answer.
+inline constexpr int BoxMaxButtons = 2;
+struct BoxArea {
+  int32_t Left, Top, Right, Bottom;  // pixels of the picture; Right and Bottom exclusive
+};
+struct BoxLayout {
+  const char* Title;  // in the program's code page
+  int32_t Width, Height;
+  int ButtonCount;
+  BoxArea Buttons[BoxMaxButtons];
+  int Focus;                    // the button focused at first
+  const PaletteEntry* Colours;  // 256 entries
+  // Draws the whole picture into `pixels` (Width x Height, rows back to
+  // back) with button `focused` focused and button `pressed` held down
+  // (-1: none).
+  void (*Paint)(const BoxLayout& box, int focused, int pressed, uint8_t* pixels);
+  const void* Context;  // for Paint
+};
+// Answers of WindowRunBox besides a button's index.
+inline constexpr int BoxLeft = -1;         // Escape, or the box's window closed
+inline constexpr int BoxInterrupted = -2;  // SIGINT or SIGTERM: the program is to end (the
+                                           // main window's procedure has had a Close)
+inline constexpr int BoxNotShown = -3;     // there is no display to show it on
+int WindowRunBox(const BoxLayout& box);
 
 // Shows the please-wait box, a picture of `width` x `height` palette
 // indices (rows back to back) through `colours`, once, centred on the main
@@ -72,5 +99,25 @@ bool WindowShowWaitBox(const uint8_t* pixels, int width, int height, const Palet
 bool WindowWaitBoxExists();
 void WindowCloseWaitBox();
 
-// From now on ShowWarning shows the window system's modal box.
-void WindowUseWarningBoxes();
+// Another copy of the program runs: brings its main window to the front
+// (activates it) without touching this process's display. False where the
+// window system cannot find or reach that window.
+bool WindowBringRunningCopyForward();
+
+// How the main window shows the game, as the player chose on the command
+// line; set before WindowCreateMain.
+enum class WindowScale {
+  Whole,  // the largest whole multiple of the picture that fits: crisp
+  Fit,    // as large as fits, aspect kept
+};
+enum class WindowRenderer {
+  Auto,     // the graphics card where the host has a hardware renderer
+  Gpu,      // the graphics card, or failing that the surface
+  Surface,  // the processor, into the window's own surface
+};
+struct WindowDisplayOptions {
+  bool Windowed = false;  // a window of its own rather than the whole screen
+  WindowScale Scale = WindowScale::Whole;
+  WindowRenderer Renderer = WindowRenderer::Auto;
+};
+void WindowSetDisplayOptions(const WindowDisplayOptions& options);

@@ -88,6 +88,20 @@ const ButtonLabel ButtonLabels[ButtonLabelCount] = {
     {"BET", "\xA9\xE3"},                 // 押
 };
 
+// 選擇操作方式
+const char* const OperationPromptChinese = "\xBF\xEF\xBE\xDC\xBE\xDE\xA7@\xA4\xE8\xA6\xA1";
+// 滑鼠 / Mouse
+const char* const MouseButtonChinese = "\xB7\xC6\xB9\xAB\nMouse";
+// 鍵盤 / Keyboard
+const char* const KeyboardButtonChinese = "\xC1\xE4\xBDL\nKeyboard";
+// 系統設定中,請稍候......
+const char* const WaitTextChinese = "\xA8t\xB2\xCE\xB3]\xA9w\xA4\xA4,\xBD\xD0\xB5y\xAD\xD4......";
+// 正在執行中
+const char* const RunningTextChinese = "\xA5\xBF\xA6" "b\xB0\xF5\xA6\xE6\xA4\xA4";
+const char* const ShellTextsChinese[ShellTextCount] = {
+    OperationPromptChinese, MouseButtonChinese, KeyboardButtonChinese, WaitTextChinese, RunningTextChinese,
+};
+
 // SELVARINTH   - 測試版本
 const char* const TitleTextChinese = "SELVARINTH   - \xB4\xFA\xB8\xD5\xAA\xA9\xA5\xBB";
 const char* const TitleTextEnglish = "SELVARINTH - Test Version";

@@ -72,6 +72,17 @@ struct ButtonLabel {
 inline constexpr int ButtonLabelCount = 10;
 extern const ButtonLabel ButtonLabels[ButtonLabelCount];
 
+// The shell's dialogs and boxes, Chinese forms. The English ones are plain
+// ASCII in the shell.
+extern const char* const OperationPromptChinese;  // 選擇操作方式
+extern const char* const MouseButtonChinese;      // 滑鼠 / Mouse, two lines
+extern const char* const KeyboardButtonChinese;   // 鍵盤 / Keyboard, two lines
+extern const char* const WaitTextChinese;         // 系統設定中,請稍候......
+extern const char* const RunningTextChinese;      // 正在執行中
+// Every one of the above, for the font's extraction.
+inline constexpr int ShellTextCount = 5;
+extern const char* const ShellTextsChinese[ShellTextCount];
+
 // Window titles and the start-up's processor message.
 extern const char* const TitleTextChinese;
 extern const char* const TitleTextEnglish;

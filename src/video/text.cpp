@@ -92,3 +92,59 @@ bool FontCovers(const char* text) {
     if (!FindGlyph(NextCode(text, length, i, &n))) return false;
   return true;
 }
+
+namespace {
+
+bool IsUtf8(const char* text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p) {
+    int follow = 0;
+    if (*p < 0x80) follow = 0;
+    else if ((*p & 0xE0) == 0xC0) follow = 1;
+    else if ((*p & 0xF0) == 0xE0) follow = 2;
+    else if ((*p & 0xF8) == 0xF0) follow = 3;
+    else return false;
+    ++p;
+    for (int i = 0; i < follow; ++i, ++p)
+      if ((*p & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string TextToUtf8(const char* text) {
+  if (!text) return {};
+  if (IsUtf8(text)) return text;
+  const size_t length = std::strlen(text);
+  std::string out;
+  out.reserve(length * 2);
+  for (size_t i = 0, n; i < length; i += n) {
+    const uint16_t code = NextCode(text, length, i, &n);
+    if (code < 0x80) {
+      out += static_cast<char>(code);  // controls too: line breaks, tabs
+      continue;
+    }
+    const FontGlyph* glyph = FindGlyph(code);
+    AppendUtf8(out, glyph ? glyph->Unicode : '?');
+  }
+  return out;
+}

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr int32_t FontHeight = 16;
 
@@ -49,6 +50,12 @@ void DrawText(const PixelTarget& target, int32_t x, int32_t y, const char* text,
 // True when every character of `text` has a glyph in the font.
 bool FontCovers(const char* text);
 
+// `text` as UTF-8, for the host's terminal and window titles: a text that
+// is valid UTF-8 already (a path, a message of the C library) is kept; any
+// other is taken as code page 950 and each character the font does not
+// carry becomes '?'.
+std::string TextToUtf8(const char* text);
+
 // The glyph table, generated from the font at build time and sorted by Code.
 // Code: the byte for a half-width character, lead byte x 256 + trail byte
 // for a full-width one. Rows: bit 15 is the leftmost column.
@@ -58,6 +65,7 @@ struct FontGlyph {
   uint8_t Left;     // the cell's first column drawn at the pen position
   uint8_t Advance;  // pen movement
   uint16_t Rows[FontHeight];
+  uint32_t Unicode;  // the character it stands for
 };
 extern const FontGlyph FontGlyphs[];
 extern const size_t FontGlyphCount;

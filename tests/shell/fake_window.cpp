@@ -71,12 +71,23 @@ void WindowPostQuit(int exitCode) {
   QuitCode = exitCode;
 }
 
-int WindowAskChoice(const char* prompt, const char* leftButton, const char* rightButton) {
-  Log.Calls.push_back("choice");
-  Log.Prompt = prompt;
-  Log.LeftButton = leftButton;
-  Log.RightButton = rightButton;
-  return Log.ChoiceAnswer;
+int WindowRunBox(const BoxLayout& box) {
+  Log.Calls.push_back(std::string("box ") + box.Title);
+  Log.BoxWidth = box.Width;
+  Log.BoxHeight = box.Height;
+  Log.BoxPixels.assign(static_cast<size_t>(box.Width) * box.Height, 0);
+  box.Paint(box, box.Focus, -1, Log.BoxPixels.data());
+  if (Log.BoxAnswers.empty()) return box.Focus;  // Enter
+  const int answer = Log.BoxAnswers.front();
+  Log.BoxAnswers.erase(Log.BoxAnswers.begin());
+  return answer;
+}
+
+void WindowSetDisplayOptions(const WindowDisplayOptions&) {}
+
+bool WindowBringRunningCopyForward() {
+  Log.Calls.push_back("bring forward");
+  return Log.RunningCopyReachable;
 }
 
 bool WindowShowWaitBox(const uint8_t*, int, int, const PaletteEntry*) {
@@ -91,5 +102,3 @@ void WindowCloseWaitBox() {
   Log.Calls.push_back("close wait");
   WaitBox = false;
 }
-
-void WindowUseWarningBoxes() {}

@@ -10,10 +10,15 @@
 #include "shell/window.h"
 
 struct FakeWindowLog {
-  std::vector<std::string> Calls;  // "create", "show", "choice", "wait", "close wait", ...
+  std::vector<std::string> Calls;  // "create", "show", "box TITLE", "wait", "close wait", ...
   std::string Title;
-  std::string Prompt, LeftButton, RightButton;
-  int ChoiceAnswer = 1;  // 0 left (Mouse), 1 right (Keyboard)
+  // The answers boxes get, in order; once none are left, the focused
+  // button's (Enter).
+  std::vector<int> BoxAnswers;
+  // The last box's picture, drawn with its first focus.
+  int BoxWidth = 0, BoxHeight = 0;
+  std::vector<uint8_t> BoxPixels;
+  bool RunningCopyReachable = false;  // another copy's window can be brought forward
   bool FailCreate = false;
   bool FailDestroy = false;
 };

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # The program a player starts, end to end, under a virtual X server with a
-# window manager: keys held through xdotool, screenshots compared, sound
-# written by SDL's disk driver, the NVRAM file across two starts, a second
-# copy, a focus change, and last the X server killed under a running copy.
+# window manager: the exit status without a display, --help, the Chinese
+# operation-method dialog's glyphs against the font's and Escape on it,
+# keys held through xdotool, screenshots compared, sound written by SDL's
+# disk driver, the NVRAM file across two starts, a focus change, a second
+# copy that leaves the first running and focused, a window (-w) and
+# Alt+Enter, full screen without a window manager, and last the X server
+# killed under a running copy.
 #
-# play_test.sh PROGRAM GAME_IMAGE
+# play_test.sh PROGRAM GAME_IMAGE GLYPH_STRIP UNIFONT_HEX
 # Exit 0 on success, 77 (skipped) where no virtual X server can start.
 set -uo pipefail
 
 program=$1
 image=$2
+glyph_strip=$3
+unifont=$4
 work=$(mktemp -d /tmp/selvarinth-play-XXXXXX)
 pids=()
 cleanup() {
@@ -20,6 +26,23 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do echo "--- $f" >&2; cat "$f" >&2; done; exit 1; }
+
+# --- without any display: a clear message and a failure status ------------
+# (before the X server, so that nothing can be reached by accident)
+mkdir -p "$work/nodisplay" "$work/noruntime"
+chmod 700 "$work/noruntime"
+cp "$program" "$work/nodisplay/selvarinth"
+cp "$image" "$work/nodisplay/SLVR52_F.EXP"
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/noruntime" \
+  "$work/nodisplay/selvarinth" -k >"$work/nodisplay.log" 2>&1
+status=$?
+[ "$status" -ne 0 ] || fail "without a display the program ended with exit status 0"
+grep -q "Can Not Open The Display" "$work/nodisplay.log" || fail "without a display nothing said why on stderr"
+[ ! -e "$work/nodisplay/SLVR52_F.DAT" ] || fail "without a display an NVRAM file was written"
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help >"$work/help.out" 2>&1 || fail "--help failed"
+grep -q "^Usage: selvarinth" "$work/help.out" && grep -q -- "--scale" "$work/help.out" ||
+  fail "--help did not print the usage"
+env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version | grep -q "^selvarinth [0-9]" || fail "--version"
 
 for tool in Xvfb xdotool openbox import compare convert; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
@@ -37,8 +60,9 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -1 "$work/display")"
 openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
+openbox=$!
+pids+=($openbox)
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
 
 # The program and its game image in a folder of their own, where the NVRAM
 # file lands.
@@ -73,7 +97,7 @@ ends_with_zero() { ends_within "$@"; }
 hold() { xdotool keydown "$1"; sleep "${2:-0.15}"; xdotool keyup "$1"; sleep 0.1; }
 shot() { import -window root "$work/$1.png"; }
 # The id of the client window titled exactly NAME, if there is one.
-window_named() { xwininfo -root -tree | awk -v n="\"$1\":" '$2 == n { print $1; exit }'; }
+window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
 # differs A B [GEOMETRY]: the two screenshots differ (within the region).
 differs() {
   local crop=${3:-1280x1024+0+0}
@@ -104,7 +128,32 @@ framed() {
   return 1
 }
 
-# --- first run: credit, a game, sound, a second copy, Escape ---------------
+# --- the Chinese operation-method dialog: the font's glyphs; Escape ends ---
+# The dialog (400 x 220) at twice its size, centred on the 1280 x 1024
+# screen; its prompt's field, inside its sunken edge.
+prompt_field=736x64+272+324
+LANG=zh_TW.UTF-8 start dialog
+dialog=$started
+seen=
+for _ in $(seq 60); do
+  shot dialog
+  mean=$(convert "$work/dialog.png" -crop "$prompt_field" -format '%[fx:mean]' info:)
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.5) }' && { seen=1; break; }
+  sleep 0.5
+done
+[ -n "$seen" ] || fail "the operation-method dialog did not appear"
+# 選擇操作方式 from the font, twice its size, against the ink on the screen.
+"$glyph_strip" "$unifont" 2 9078 64C7 64CD 4F5C 65B9 5F0F >"$work/prompt.pbm" || fail "glyph_strip"
+convert "$work/prompt.pbm" -trim +repage "$work/prompt_font.png"
+convert "$work/dialog.png" -crop "$prompt_field" +repage -colorspace gray -threshold 30% -trim +repage \
+  "$work/prompt_screen.png"
+n=$(compare -metric AE "$work/prompt_font.png" "$work/prompt_screen.png" null: 2>&1)
+[ "$n" = 0 ] || fail "the dialog's prompt is not the font's 選擇操作方式 ($n pixels differ)"
+hold Escape
+ends_with_zero "$dialog" 10 || fail "Escape on the operation-method dialog did not end the program with 0"
+[ ! -e "$nvram" ] || fail "leaving the operation-method dialog wrote the NVRAM file"
+
+# --- first run: credit, a game, sound, Escape ------------------------------
 start first -k
 first_pid=$started
 framed attract1 30 || fail "no frame picture on the screen"
@@ -158,22 +207,56 @@ kill -HUP "$hangup"
 ends_with_zero "$hangup" 10 || fail "SIGHUP did not end the program with exit code 0"
 [ "$(stat -c %Y.%i "$nvram")" != "$before" ] || fail "the NVRAM file was not written after SIGHUP"
 
-# --- a second copy finds the first, says so in a box, and ends -------------
+# --- a second copy leaves the first running and focused --------------------
 start third -k
 third=$started
-sleep 4
+framed third 30 || fail "no frame picture on the fourth start"
 start second -k
 second=$started
-box=
-for _ in $(seq 50); do box=$(window_named WARNING); [ -n "$box" ] && break; sleep 0.1; done
-[ -n "$box" ] || fail "the second copy showed no box"
-grep -q '"SELVARINTH - Test Version" is running' "$work/second.log" || fail "the second copy's message"
-xdotool windowactivate "$box" 2>/dev/null; sleep 0.3; xdotool key --window "$box" Return
 ends_with_zero "$second" 10 || fail "the second copy did not end with 0"
-# The box of another program took the focus from the first copy, which
-# ends as on any focus change; if it still runs, Escape ends it.
-kill -0 "$third" 2>/dev/null && hold Escape 0.5
+grep -q '"SELVARINTH - Test Version" is running' "$work/second.log" || fail "the second copy said nothing on stderr"
+[ -z "$(window_named WARNING)" ] || fail "the second copy showed a box"
+sleep 2
+kill -0 "$third" 2>/dev/null || fail "the second copy ended the first"
+[ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "SELVARINTH - Test Version" ] ||
+  fail "the first copy lost the focus to the second"
+hold Escape 0.5
 ends_with_zero "$third" 10 || fail "the first copy did not end with 0"
+
+# --- a window (-w): 640 x 480 on this desktop; Alt+Enter and back ----------
+# size_of ID: the window's width x height.
+size_of() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+start windowed -k -w
+windowed=$started
+win=
+for _ in $(seq 100); do win=$(window_named "SELVARINTH - Test Version"); [ -n "$win" ] && break; sleep 0.1; done
+[ -n "$win" ] || fail "no window for -w"
+# Twice 640 x 480 does not fit 1280 x 1024 with a title bar and borders.
+for _ in $(seq 50); do [ "$(size_of "$win")" = 640x480 ] && break; sleep 0.1; done
+[ "$(size_of "$win")" = 640x480 ] || fail "-w gave a window of $(size_of "$win"), not 640x480"
+sleep 3
+xdotool key alt+Return
+for _ in $(seq 50); do [ "$(size_of "$win")" = 1280x1024 ] && break; sleep 0.1; done
+[ "$(size_of "$win")" = 1280x1024 ] || fail "Alt+Enter did not make the window full screen ($(size_of "$win"))"
+framed fullscreen 30 || fail "no frame picture after Alt+Enter"
+xdotool key alt+Return
+for _ in $(seq 50); do [ "$(size_of "$win")" = 640x480 ] && break; sleep 0.1; done
+[ "$(size_of "$win")" = 640x480 ] || fail "Alt+Enter again did not give the window back ($(size_of "$win"))"
+sleep 1
+kill -0 "$windowed" 2>/dev/null || fail "changing between window and full screen ended the game"
+hold Escape 0.5
+ends_with_zero "$windowed" 10 || fail "the windowed copy did not end with 0"
+
+# --- without a window manager the window still covers the desktop -----------
+kill "$openbox"
+wait "$openbox" 2>/dev/null
+start nowm -k
+nowm=$started
+framed nowm 30 || fail "without a window manager the frame picture did not fill the screen"
+win=$(window_named "SELVARINTH - Test Version")
+[ -n "$win" ] && [ "$(size_of "$win")" = 1280x1024 ] || fail "without a window manager the window is not 1280x1024"
+hold Escape 0.5
+ends_with_zero "$nowm" 10 || fail "Escape did not end the copy without a window manager"
 
 # --- the display going away (the X server killed, as a logout does) ends ---
 # --- the run with the NVRAM saved; last, since it takes the X server -------

@@ -24,6 +24,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "runtime/emulation.h"
+#include "shell/dialogs.h"
 #include "shell/instance.h"
 #include "shell/language.h"
 #include "shell/startup.h"
@@ -97,7 +98,7 @@ class StartUpTest : public ::testing::Test {
 };
 
 TEST_F(StartUpTest, AMissingGameImageShowsTwoBoxesAndLeavesTheNvramAlone) {
-  EXPECT_EQ(Entry("-k"), 0);
+  EXPECT_EQ(Entry("-k"), ExitStartUpFailed);
   ASSERT_EQ(Warnings().size(), 2u);
   EXPECT_EQ(Warnings()[0], "Can Not Open SLVR52_F.EXP\n");
   EXPECT_EQ(Warnings()[1], "Can Not Load The Game Data From " + image_.string());
@@ -116,7 +117,7 @@ TEST_F(StartUpTest, AFailureAfterTheImageLoadedWritesTheNvramBackUnchanged) {
   HeadlessConfig config;
   config.FailingOperations = {"DisplayCreate"};
   HeadlessReset(config);
-  EXPECT_EQ(Entry("-k"), 0);
+  EXPECT_EQ(Entry("-k"), ExitStartUpFailed);
   ASSERT_EQ(Warnings().size(), 1u);
   EXPECT_EQ(Warnings()[0], "Can Not Create Direct Draw Object");
   EXPECT_EQ(ReadAll(nvram_), stored);
@@ -126,7 +127,7 @@ TEST_F(StartUpTest, AFailureAfterTheImageLoadedWritesTheNvramBackUnchanged) {
 
 TEST_F(StartUpTest, ADestroyThatFailsIsReported) {
   FakeWindow().FailDestroy = true;
-  EXPECT_EQ(Entry("-k"), 0);
+  EXPECT_EQ(Entry("-k"), ExitStartUpFailed);
   ASSERT_EQ(Warnings().size(), 3u);
   EXPECT_EQ(Warnings()[2], "Can Not Destroy Window");
 }
@@ -134,7 +135,7 @@ TEST_F(StartUpTest, ADestroyThatFailsIsReported) {
 TEST_F(StartUpTest, ANoWindowFailureIsSilentAndTouchesNothing) {
   FakeWindow().FailCreate = true;
   WriteGameImage();
-  EXPECT_EQ(Entry("-k"), 0);
+  EXPECT_EQ(Entry("-k"), ExitStartUpFailed);
   EXPECT_EQ(Warnings().size(), 0u);
   EXPECT_FALSE(fs::exists(nvram_));
 }
@@ -152,27 +153,67 @@ TEST_F(StartUpTest, EscapeEndsTheRunAndTheNvramIsSaved) {
   EXPECT_EQ(ControlMode, 0);
 }
 
-TEST_F(StartUpTest, TheOperationMethodIsAskedWithoutAnOption) {
-  WriteGameImage();
-  HeadlessSetInputScript({{30, HeadlessInputEvent::Kind::KeyDown, KeyEscape}});
-  FakeWindow().ChoiceAnswer = 0;  // the left button
-  EXPECT_EQ(Entry(""), 0);
-  EXPECT_EQ(FakeWindow().Prompt, "Select Operation Method");
-  EXPECT_EQ(FakeWindow().LeftButton, "Mouse");
-  EXPECT_EQ(FakeWindow().RightButton, "Keyboard");
-  EXPECT_EQ(ControlMode, 1);
-  EXPECT_EQ(ViewportHeight, 384);  // the display was set up for the mouse
+// The operation-method dialog's answers: a button chooses and the run
+// goes on; leaving the question ends the program with 0 before anything
+// is loaded, so the NVRAM file is not touched.
+TEST_F(StartUpTest, TheOperationMethodDialogsAnswers) {
+  struct Case {
+    int Answer;
+    bool Runs;
+    int Mode;
+  };
+  const Case cases[] = {
+      {MouseButton, true, 1},
+      {KeyboardButton, true, 0},
+      {BoxLeft, false, 1},
+      {BoxInterrupted, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Answer);
+    HeadlessReset();
+    ResetFakeWindow();
+    fs::remove(nvram_);
+    WriteGameImage();
+    HeadlessSetInputScript({{30, HeadlessInputEvent::Kind::KeyDown, KeyEscape}});
+    FakeWindow().BoxAnswers = {c.Answer};
+    EXPECT_EQ(Entry(""), ExitNormal);
+    EXPECT_TRUE(Called("box SELVARINTH - Test Version"));
+    EXPECT_EQ(Called("loop"), c.Runs);
+    EXPECT_EQ(fs::exists(nvram_), c.Runs);
+    EXPECT_EQ(Called("wait"), c.Runs);
+    EXPECT_TRUE(Called("destroy"));
+    EXPECT_EQ(Warnings().size(), 0u);
+    if (c.Runs) {
+      EXPECT_EQ(ControlMode, c.Mode);
+      EXPECT_EQ(ViewportHeight, c.Mode ? 384 : 336);  // the display was set up for the mode chosen
+    }
+    ReleaseInstanceLock();
+  }
 }
 
-TEST_F(StartUpTest, ASecondCopyEndsBeforeItMakesAWindow) {
+// A second copy ends with 0 before it makes a window. It brings the first
+// copy's window forward and shows no box, which would take the focus from
+// the running game; only where that window cannot be reached does it show
+// the running-instance box.
+TEST_F(StartUpTest, ASecondCopyLeavesTheFirstAlone) {
   // The first copy holds the lock with its title.
   const int first = open(InstanceLockPath().c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_EQ(flock(first, LOCK_EX | LOCK_NB), 0);
   ASSERT_EQ(write(first, "SELVARINTH - Test Version", 25), 25);
-  EXPECT_EQ(Entry("-k"), 0);
-  ASSERT_EQ(Warnings().size(), 1u);
-  EXPECT_EQ(Warnings()[0], "\"SELVARINTH - Test Version\" is running");
-  EXPECT_TRUE(FakeWindow().Calls.empty());
+  for (const bool reachable : {true, false}) {
+    SCOPED_TRACE(reachable);
+    HeadlessReset();
+    ResetFakeWindow();
+    FakeWindow().RunningCopyReachable = reachable;
+    EXPECT_EQ(Entry("-k"), ExitNormal);
+    EXPECT_EQ(FakeWindow().Calls, std::vector<std::string>{"bring forward"});
+    if (reachable) {
+      EXPECT_TRUE(Warnings().empty());
+    } else {
+      ASSERT_EQ(Warnings().size(), 1u);
+      EXPECT_EQ(Warnings()[0], "\"SELVARINTH - Test Version\" is running");
+    }
+  }
   close(first);
 }
 

@@ -3,8 +3,9 @@
 // Writes the program's glyph table: every printable ASCII character and
 // every full-width character of the fixed texts (video/string_table.h),
 // taken from GNU Unifont's .hex file (one "CODEPOINT:HEXBITS" line per
-// glyph, 32 hex digits for 8 x 16, 64 for 16 x 16). Big5 pairs are mapped
-// to Unicode with iconv's CP950 table; a character the font lacks, or a
+// glyph, 32 hex digits for 8 x 16, 64 for 16 x 16), each with its Unicode
+// character, so that the program needs no code-page tables of the host.
+// Big5 pairs are mapped to Unicode with iconv's CP950 table; a character the font lacks, or a
 // pair the code page does not define, stops the build.
 
 #include <iconv.h>
@@ -96,6 +97,9 @@ int main(int argc, char** argv) {
     CollectPairs(r.FunctionChinese, pairs);
   }
   for (const ButtonLabel& b : ButtonLabels) CollectPairs(b.Chinese, pairs);
+  for (const char* t : ShellTextsChinese) CollectPairs(t, pairs);
+  CollectPairs(TitleTextChinese, pairs);
+  CollectPairs(NoMmxTextChinese, pairs);
 
   iconv_t cd = iconv_open("UTF-32LE", "CP950");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
@@ -155,7 +159,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(out, "    {0x%04X, %d, %d, %d, {", code, g.Width, left, advance);
     for (int r = 0; r < 16; ++r) std::fprintf(out, "%s0x%04X", r ? ", " : "", g.Rows[r]);
-    std::fprintf(out, "}},  // U+%04X\n", cp);
+    std::fprintf(out, "}, 0x%04X},\n", cp);
   }
   std::fprintf(out, "};\n\nconst size_t FontGlyphCount = sizeof FontGlyphs / sizeof FontGlyphs[0];\n");
   return std::fclose(out) == 0 ? 0 : 1;

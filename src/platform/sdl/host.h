@@ -17,8 +17,9 @@ namespace sdl {
 
 // --- the main thread (host.cpp) -----------------------------------------
 bool OnMainThread();
-// Starts SDL's video once, on the main thread. False after a message.
-bool InitVideo();
+// Starts SDL's video once, on the main thread. False, with the reason in
+// `why`, where there is no display to show anything on.
+bool InitVideo(std::string& why);
 SDL_Window* MainWindow();
 // True once WindowDestroyMain has begun: the shell's teardown has run.
 bool MainWindowGoing();
@@ -48,9 +49,20 @@ int64_t FrameNanoseconds();
 void SetFrameRate(int hz);  // 0: unknown, taken as 60
 // Forgets the window's surface (the window is going away).
 void ReleaseScreen();
-// Draws `picture` centred over black at twice its size, and presents it
-// (main thread).
-void PresentBox(const ScreenPicture& picture);
+// Main thread: sets up the way to the screen for `window`, the graphics
+// card's or the window surface's (see screen.cpp), and the scale mode.
+bool CreatePresenter(SDL_Window* window, WindowRenderer choice, WindowScale scale);
+// "surface", or the name of the renderer used.
+const char* PresenterName();
+// Shows everything again: after an expose or a new size (main thread).
+void ShowAgain();
+// A box over the picture, centred, at up to twice its size, until cleared
+// (main thread). The pixels are copied.
+void SetBoxOverlay(const uint8_t* pixels, int width, int height, const PaletteEntry* colours);
+void ClearBoxOverlay();
+// The box overlay's pixel under window point (windowX, windowY); false
+// where that is not on the box.
+bool BoxOverlayPoint(int windowX, int windowY, int* x, int* y);
 // `text` as UTF-8 for SDL: a text that is not UTF-8 is taken as Big5.
 std::string Utf8(const char* text);
 // Presents black (main thread).
@@ -72,13 +84,38 @@ void WakeMainThread();
 void PostExitToMainThread();
 // From now on SIGHUP reaches the window procedure as a close request.
 void CatchHangUp();
-// Our own boxes open now (warnings, the choice box); the focus they take
-// is not a deactivation of the program.
+// Our own boxes open now (warnings, the choice box), or the window
+// changing between full screen and a window: a focus loss they cause is
+// not a deactivation of the program. One that outlasts them by
+// FocusGraceMs still is.
 inline std::atomic<int> OwnBoxesOpen{0};
 inline std::atomic<uint64_t> LastOwnBoxClosedMs{0};
+void HoldFocusLoss();  // a change of our own that may move the focus begins now
+// Runs `box` on the main thread, from whatever thread asks.
+int RunBoxOnMainThread(const BoxLayout& box);
+// Main thread: runs a box now (box.cpp).
+int RunBoxHere(const BoxLayout& box);
 void SetProcedure(WindowProcedure procedure);
 // False when there is no procedure to take the event.
 bool Dispatch(const WindowEvent& event);
+
+// --- the main window (window.cpp) ----------------------------------------
+// Full screen to a window and back (Alt+Enter).
+void ToggleFullScreen();
+
+// --- X11 (x11.cpp); false or nothing on another video driver ------------
+// True when a window manager runs on the display.
+bool X11WindowManagerRuns();
+// Brings the topmost window of another copy of the program to the front.
+bool X11ActivateOtherCopy();
+// True where the X server lets clients render on a graphics card (it has
+// DRI3 or DRI2); a virtual X server has neither. True on other drivers.
+bool X11ServerRendersDirectly();
+// The descriptor of SDL's connection to the X server while the main window
+// exists, to wait on; -1 otherwise.
+int X11ConnectionFd();
+// The class every window of the program carries, to be found by.
+inline constexpr char WindowClassName[] = "selvarinth";
 
 // --- a lost display (lost.cpp) ------------------------------------------
 // From now on a broken connection to the X server ends the program through

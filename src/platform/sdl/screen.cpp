@@ -1,128 +1,372 @@
 // The presenter: turns the visible buffer and the palette into a picture
-// in the main window, scaled by the largest whole factor that fits (aspect
-// kept, black around it), and the frame clock that paces every flip. The
-// window's surface is written directly; the frame clock, not the driver's
+// in the main window, and the frame clock that paces every flip.
+//
+// Two ways to the screen, chosen when the window is made:
+//   - the graphics card: an accelerated SDL renderer with a streaming
+//     texture the size of the picture (512 or 640 wide); the palette is
+//     applied here into 32-bit rows, the card scales;
+//   - the window's own surface, where there is no hardware renderer (a
+//     virtual X server, a software GL): the palette and the scale-up are
+//     applied here, straight into the surface.
+// Either way only the rows that changed since the last picture are
+// converted and sent; a picture that did not change sends nothing, and an
+// expose or a new size sends everything. The frame clock, not the driver's
 // vsync, decides when a picture comes.
 
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "platform/sdl/host.h"
+#include "platform/sdl/row_scaler.h"
 
 namespace sdl {
 namespace {
 
-// Main thread only. The picture goes straight into the window's own
-// surface, scaled here: no GPU is assumed, and under a software renderer
-// this costs a fraction of a texture upload and a scaled copy.
-std::vector<uint8_t> Taken8;  // the picture taken: palette indices, rows back to back
-PaletteEntry TakenColours[256];
-int TakenWidth = 0, TakenHeight = 0;
-SDL_Rect LastDest{0, 0, 0, 0};
-SDL_Surface* LastSurface = nullptr;
+// --- what is shown (main thread only) -------------------------------------
 
-// Between a flipping thread and the main thread. Never destroyed: when the
-// display connection breaks, the X library ends the process from the main
-// thread while the flipping thread still waits here, and destroying a
-// condition variable that has a waiter blocks for ever.
+// A picture of palette indices, rows back to back, and which of its rows
+// changed since whoever reads it last looked.
+struct TakenPicture {
+  std::vector<uint8_t> Pixels;
+  int Width = 0, Height = 0;
+  PaletteEntry Colours[256] = {};
+  std::vector<uint8_t> RowChanged;  // one flag a row
+  bool AnyChanged = false;
+  bool AllChanged = true;  // a new size or palette: every row counts as changed
+};
+
+// Copies into `into` the rows of `pixels` (w x h at `pitch`) that differ
+// from what it holds, marking them; rows not marked in `only` (where it is
+// given) are left out. Allocates only when the size changes.
+void TakeRows(TakenPicture& into, const uint8_t* pixels, int pitch, int w, int h, const PaletteEntry* colours,
+              const uint8_t* only) {
+  if (w != into.Width || h != into.Height) {
+    into.Width = w;
+    into.Height = h;
+    into.Pixels.assign(static_cast<size_t>(w) * h, 0);
+    into.RowChanged.assign(static_cast<size_t>(h), 0);
+    into.AllChanged = true;
+    only = nullptr;
+  }
+  if (!pixels) return;
+  if (colours && std::memcmp(into.Colours, colours, sizeof into.Colours) != 0) {
+    std::memcpy(into.Colours, colours, sizeof into.Colours);
+    into.AllChanged = true;
+  }
+  for (int y = 0; y < h; ++y) {
+    if (only && !only[y]) continue;
+    uint8_t* row = into.Pixels.data() + static_cast<size_t>(y) * w;
+    const uint8_t* from = pixels + static_cast<size_t>(y) * pitch;
+    if (std::memcmp(row, from, static_cast<size_t>(w)) == 0) continue;
+    std::memcpy(row, from, static_cast<size_t>(w));
+    into.RowChanged[static_cast<size_t>(y)] = 1;
+    into.AnyChanged = true;
+  }
+}
+
+void ClearChanges(TakenPicture& picture) {
+  std::fill(picture.RowChanged.begin(), picture.RowChanged.end(), 0);
+  picture.AnyChanged = false;
+  picture.AllChanged = false;
+}
+
+// What the main thread shows.
+TakenPicture Game;
+// Everything is to be drawn again: a new size, an expose, a palette change.
+bool RedrawAll = true;
+
+// A box over the picture (the please-wait box, a dialog, a warning).
+struct Overlay {
+  std::vector<uint8_t> Pixels;
+  int Width = 0, Height = 0;
+  const PaletteEntry* Colours = nullptr;
+};
+Overlay Box;
+// Boxes are at most this many times their size: dialog units at four pixels.
+constexpr int BoxMaxScale = 2;
+
+WindowScale ScaleMode = WindowScale::Whole;
+
+// The graphics card's way.
+SDL_Renderer* Renderer = nullptr;
+SDL_Texture* GameTexture = nullptr;
+int TextureWidth = 0, TextureHeight = 0;
+SDL_Texture* BoxTexture = nullptr;
+std::vector<uint32_t> Staging;  // converted rows on their way to a texture
+
+// The surface's way.
+SDL_Surface* LastSurface = nullptr;
+std::vector<uint16_t> Columns;      // FillColumns for the fit scale
+int ColumnsFrom = 0, ColumnsTo = 0;  // the widths Columns was made for
+
+// Where the game picture and the box went in the output, in its pixels.
+SDL_Rect GameDest{0, 0, 0, 0};
+SDL_Rect BoxDest{0, 0, 0, 0};
+int OutWidth = 0, OutHeight = 0;
+
+RowColours Colours32;
+const char* PathName = "none";
+
+// --- the hand-over from a flipping thread ----------------------------------
+
+// Between a flipping thread and the main thread: the flipping thread
+// copies the rows that changed into the mailed picture and goes on at
+// once; the main thread takes them from there when it wakes. So a frame
+// costs the flipping thread no wait for the main thread, and neither a
+// second wake-up. Never destroyed: the process may end while a thread
+// still posts.
 std::mutex& HandOver = *new std::mutex;
-std::condition_variable& TakenSignal = *new std::condition_variable;
-const ScreenPicture* Pending = nullptr;
-uint64_t Requests = 0, Served = 0;
+TakenPicture& Mailed = *new TakenPicture;
+bool MailedFresh = false;
 bool Released = false;  // the display is gone: nothing is handed over any more
 
 std::atomic<int64_t> PeriodNs{1'000'000'000 / 60};
 
 // With SELVARINTH_STATS set, the pictures of the run are counted and the
 // figures written to stderr when the window goes: the time from the
-// program's start to the first picture of the emulation thread, and the
-// rate of its pictures after that.
+// program's start to the first picture of the emulation thread, the rate
+// of its pictures after that, and the rows the presenter sent.
 const uint64_t StartMs = NowMs();
 uint64_t RunPictures = 0, FirstRunPictureMs = 0, LastRunPictureMs = 0;
+uint64_t PicturesShown = 0, PicturesUnchanged = 0, RowsSent = 0;
 
 timespec NextFrame{};
 bool NextFrameSet = false;
 
+// Main thread: takes `picture` into Game.
 void Take(const ScreenPicture& picture) {
-  TakenWidth = picture.Pixels ? picture.Width : 0;
-  TakenHeight = picture.Pixels ? picture.Height : 0;
-  Taken8.resize(static_cast<size_t>(TakenWidth) * TakenHeight);
-  for (int y = 0; y < TakenHeight; ++y)
-    std::memcpy(Taken8.data() + static_cast<size_t>(y) * TakenWidth,
-                picture.Pixels + static_cast<size_t>(y) * picture.Pitch, static_cast<size_t>(TakenWidth));
-  if (picture.Pixels) std::memcpy(TakenColours, picture.Colours, sizeof TakenColours);
+  TakeRows(Game, picture.Pixels, picture.Pitch, picture.Pixels ? picture.Width : 0,
+           picture.Pixels ? picture.Height : 0, picture.Colours, nullptr);
 }
 
-// Where a w x h picture goes in an outW x outH window: the largest whole
-// scale that fits, centred; a window smaller than the picture shrinks it.
-SDL_Rect Placement(int w, int h, int outW, int outH, int maxScale) {
+void ForgetChanges() {
+  ClearChanges(Game);
+  RedrawAll = false;
+}
+
+// Where a w x h picture goes in an outW x outH output: by the scale mode,
+// at most `maxScale` times, centred. A whole scale that does not reach 1
+// shrinks the picture to fit.
+SDL_Rect Placement(int w, int h, int outW, int outH, WindowScale mode, int maxScale) {
   SDL_Rect dest{0, 0, 0, 0};
+  if (w <= 0 || h <= 0 || outW <= 0 || outH <= 0) return dest;
   const int scale = std::min({outW / w, outH / h, maxScale});
-  if (scale >= 1) {
+  if (mode == WindowScale::Whole && scale >= 1) {
     dest.w = w * scale;
     dest.h = h * scale;
   } else {
-    const double f = std::min(double(outW) / w, double(outH) / h);
-    dest.w = std::max(1, int(w * f));
-    dest.h = std::max(1, int(h * f));
+    // Aspect kept: the narrower of the two ratios, in whole pixels.
+    if (int64_t{outW} * h <= int64_t{outH} * w) {
+      dest.w = std::min(outW, w * maxScale);
+      dest.h = static_cast<int>(int64_t{dest.w} * h / w);
+    } else {
+      dest.h = std::min(outH, h * maxScale);
+      dest.w = static_cast<int>(int64_t{dest.h} * w / h);
+    }
+    dest.w = std::max(dest.w, 1);
+    dest.h = std::max(dest.h, 1);
   }
   dest.x = (outW - dest.w) / 2;
   dest.y = (outH - dest.h) / 2;
   return dest;
 }
 
-// Shows what was taken, at most `maxScale` times its size.
-void Show(int maxScale = 1 << 16) {
-  SDL_Window* window = MainWindow();
-  if (!window || DisplayIsLost()) return;
-  SDL_Surface* out = SDL_GetWindowSurface(window);
-  if (!out || out->format->BytesPerPixel != 4) return;
-  if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
-  SDL_Rect dest{0, 0, 0, 0};
-  if (TakenWidth > 0 && TakenHeight > 0) dest = Placement(TakenWidth, TakenHeight, out->w, out->h, maxScale);
-  bool whole = false;
-  if (out != LastSurface || dest.x != LastDest.x || dest.y != LastDest.y || dest.w != LastDest.w ||
-      dest.h != LastDest.h) {
-    // The borders change: black everywhere first.
-    SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
-    LastSurface = out;
-    LastDest = dest;
-    whole = true;
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+void PlaceAll(int outW, int outH) {
+  const SDL_Rect game = Placement(Game.Width, Game.Height, outW, outH, ScaleMode, 1 << 16);
+  const SDL_Rect box = Placement(Box.Width, Box.Height, outW, outH, WindowScale::Whole, BoxMaxScale);
+  if (outW != OutWidth || outH != OutHeight || !SameRect(game, GameDest) || !SameRect(box, BoxDest))
+    RedrawAll = true;
+  OutWidth = outW;
+  OutHeight = outH;
+  GameDest = game;
+  BoxDest = box;
+}
+
+void MapColours(const SDL_PixelFormat* format, const PaletteEntry* entries) {
+  uint32_t pixels[256];
+  for (int i = 0; i < 256; ++i) pixels[i] = SDL_MapRGB(format, entries[i].Red, entries[i].Green, entries[i].Blue);
+  SetRowColours(Colours32, pixels);
+}
+
+// --- the surface's way -----------------------------------------------------
+
+// Draws rows of `pixels` (w x h) scaled into `dest` of `out`, the rows
+// marked in `changed` (all where it is null); returns the output rows
+// written as rectangles into `rects` (room for `room`; none when null),
+// merging neighbours.
+int DrawScaled(SDL_Surface* out, const uint8_t* pixels, int w, int h, const SDL_Rect& dest,
+               const uint8_t* changed, SDL_Rect* rects, int room) {
+  auto* base = static_cast<uint8_t*>(out->pixels);
+  const bool whole = dest.w % w == 0 && dest.h % h == 0 && dest.w / w == dest.h / h;
+  const int scale = whole ? dest.w / w : 0;
+  if (!whole && (ColumnsFrom != w || ColumnsTo != dest.w)) {
+    Columns.resize(static_cast<size_t>(dest.w));
+    FillColumns(w, dest.w, Columns.data());
+    ColumnsFrom = w;
+    ColumnsTo = dest.w;
   }
-  if (dest.w > 0) {
-    uint32_t colours[256];
-    for (int i = 0; i < 256; ++i)
-      colours[i] = SDL_MapRGB(out->format, TakenColours[i].Red, TakenColours[i].Green, TakenColours[i].Blue);
-    auto* base = static_cast<uint8_t*>(out->pixels);
-    std::vector<int> columns(static_cast<size_t>(dest.w));
-    for (int x = 0; x < dest.w; ++x) columns[static_cast<size_t>(x)] = int(int64_t{x} * TakenWidth / dest.w);
-    int previousRow = -1;
-    uint32_t* previous = nullptr;
-    for (int y = 0; y < dest.h; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(dest.y + y) * out->pitch) + dest.x;
-      const int sy = int(int64_t{y} * TakenHeight / dest.h);
-      if (sy == previousRow) {  // a repeated row: copy the one just made
-        std::memcpy(row, previous, static_cast<size_t>(dest.w) * 4);
-      } else {
-        const uint8_t* src = Taken8.data() + static_cast<size_t>(sy) * TakenWidth;
-        for (int x = 0; x < dest.w; ++x) row[x] = colours[src[columns[static_cast<size_t>(x)]]];
-      }
-      previousRow = sy;
-      previous = row;
+  int count = 0;
+  for (int y = 0; y < h; ++y) {
+    if (changed && !changed[y]) continue;
+    const RowSpan span = OutputRowsOf(y, h, dest.h);
+    if (span.First >= span.End) continue;
+    const uint8_t* source = pixels + static_cast<size_t>(y) * w;
+    auto rowAt = [&](int r) {
+      return reinterpret_cast<uint32_t*>(base + static_cast<size_t>(dest.y + r) * out->pitch) + dest.x;
+    };
+    uint32_t* first = rowAt(span.First);
+    int made = 1;
+    if (scale == 2) {
+      ScaleRowDouble(source, w, Colours32, first, rowAt(span.First + 1));
+      made = 2;
+    } else if (whole) {
+      ScaleRowWhole(source, w, scale, Colours32, first);
+    } else {
+      ScaleRowColumns(source, Columns.data(), dest.w, Colours32, first);
+    }
+    // The row repeated: a copy of the one just made.
+    for (int r = span.First + made; r < span.End; ++r)
+      std::memcpy(base + static_cast<size_t>(dest.y + r) * out->pitch + static_cast<size_t>(dest.x) * 4, first,
+                  static_cast<size_t>(dest.w) * 4);
+    ++RowsSent;
+    if (!rects) continue;
+    if (count > 0 && rects[count - 1].y + rects[count - 1].h == dest.y + span.First) {
+      rects[count - 1].h += span.End - span.First;
+    } else if (count < room) {
+      rects[count++] = SDL_Rect{dest.x, dest.y + span.First, dest.w, span.End - span.First};
+    } else {
+      rects[count - 1].h = dest.y + span.End - rects[count - 1].y;  // out of room: widen the last
     }
   }
+  return count;
+}
+
+void ShowOnSurface(SDL_Window* window) {
+  SDL_Surface* out = SDL_GetWindowSurface(window);
+  if (!out || out->format->BytesPerPixel != 4) return;
+  if (out != LastSurface) RedrawAll = true;  // a new size gives a new surface
+  LastSurface = out;
+  PlaceAll(out->w, out->h);
+  const bool all = RedrawAll || Game.AllChanged || Box.Width > 0;
+  if (!all && !Game.AnyChanged) {
+    ++PicturesUnchanged;
+    return;
+  }
+  ++PicturesShown;
+  if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
+  constexpr int Room = 64;
+  SDL_Rect rects[Room];
+  int count = 0;
+  if (all) SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+  if (GameDest.w > 0) {
+    MapColours(out->format, Game.Colours);
+    count = DrawScaled(out, Game.Pixels.data(), Game.Width, Game.Height, GameDest,
+                       all ? nullptr : Game.RowChanged.data(), rects, Room);
+  }
+  if (Box.Width > 0 && BoxDest.w > 0) {
+    MapColours(out->format, Box.Colours);
+    DrawScaled(out, Box.Pixels.data(), Box.Width, Box.Height, BoxDest, nullptr, nullptr, 0);
+  }
   if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
-  if (whole || dest.w == 0)
+  if (all)
     SDL_UpdateWindowSurface(window);
+  else if (count > 0)
+    SDL_UpdateWindowSurfaceRects(window, rects, count);
+  ForgetChanges();
+}
+
+// --- the graphics card's way -----------------------------------------------
+
+// Converts the rows of `pixels` (w wide) marked in `changed` (all where it
+// is null) and sends each run of neighbouring rows to `texture`.
+void SendRows(SDL_Texture* texture, const uint8_t* pixels, int w, int h, const uint8_t* changed) {
+  if (Staging.size() < static_cast<size_t>(w) * h) Staging.resize(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h;) {
+    if (changed && !changed[y]) {
+      ++y;
+      continue;
+    }
+    const int first = y;
+    for (; y < h && (!changed || changed[y]); ++y)
+      ConvertRow(pixels + static_cast<size_t>(y) * w, w, Colours32, Staging.data() + static_cast<size_t>(y) * w);
+    const SDL_Rect run{0, first, w, y - first};
+    SDL_UpdateTexture(texture, &run, Staging.data() + static_cast<size_t>(first) * w, w * 4);
+    RowsSent += static_cast<uint64_t>(y - first);
+  }
+}
+
+SDL_Texture* MakeTexture(int w, int h) {
+  SDL_Texture* t = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+  return t;
+}
+
+void ShowWithRenderer() {
+  int outW = 0, outH = 0;
+  if (SDL_GetRendererOutputSize(Renderer, &outW, &outH) != 0) return;
+  PlaceAll(outW, outH);
+  if (GameDest.w > 0 && (!GameTexture || TextureWidth != Game.Width || TextureHeight != Game.Height)) {
+    if (GameTexture) SDL_DestroyTexture(GameTexture);
+    GameTexture = MakeTexture(Game.Width, Game.Height);
+    TextureWidth = Game.Width;
+    TextureHeight = Game.Height;
+    RedrawAll = true;
+  }
+  const bool all = RedrawAll || Game.AllChanged;
+  if (!all && !Game.AnyChanged) {
+    ++PicturesUnchanged;
+    return;
+  }
+  ++PicturesShown;
+  static SDL_PixelFormat* const format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+  if (GameDest.w > 0 && GameTexture) {
+    MapColours(format, Game.Colours);
+    SendRows(GameTexture, Game.Pixels.data(), Game.Width, Game.Height, all ? nullptr : Game.RowChanged.data());
+  }
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+  if (GameDest.w > 0 && GameTexture) SDL_RenderCopy(Renderer, GameTexture, nullptr, &GameDest);
+  if (Box.Width > 0 && BoxTexture) SDL_RenderCopy(Renderer, BoxTexture, nullptr, &BoxDest);
+  SDL_RenderPresent(Renderer);
+  ForgetChanges();
+}
+
+void Show() {
+  SDL_Window* window = MainWindow();
+  if (!window || DisplayIsLost()) return;
+  if (Renderer)
+    ShowWithRenderer();
   else
-    SDL_UpdateWindowSurfaceRects(window, &dest, 1);
+    ShowOnSurface(window);
+}
+
+// True when the renderer draws on the graphics card, not in a software GL
+// that would only move the scale-up's work to another place of the
+// processor.
+bool OnGraphicsCard(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED)) return false;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return true;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto glGetString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned GlRenderer = 0x1F01;
+  const auto* name = glGetString ? reinterpret_cast<const char*>(glGetString(GlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+    if (std::strstr(name, soft)) return false;
+  return true;
 }
 
 int64_t ToNs(const timespec& t) { return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
@@ -132,24 +376,104 @@ timespec FromNs(int64_t ns) {
 
 }  // namespace
 
+bool CreatePresenter(SDL_Window* window, WindowRenderer choice, WindowScale scale) {
+  ScaleMode = scale;
+  // Where the X server has no direct rendering there is no graphics card
+  // to use, and a GL library loaded to find that out would only stay with
+  // its threads.
+  if (choice == WindowRenderer::Gpu || (choice == WindowRenderer::Auto && X11ServerRendersDirectly())) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer && (choice == WindowRenderer::Gpu || OnGraphicsCard(renderer))) {
+      Renderer = renderer;
+      SDL_RendererInfo info{};
+      SDL_GetRendererInfo(renderer, &info);
+      PathName = info.name;
+      return true;
+    }
+    if (renderer) SDL_DestroyRenderer(renderer);
+  }
+  PathName = "surface";
+  return true;
+}
+
+const char* PresenterName() { return PathName; }
+
+void ShowAgain() {
+  RedrawAll = true;
+  Show();
+}
+
+void SetBoxOverlay(const uint8_t* pixels, int width, int height, const PaletteEntry* colours) {
+  Box.Width = width;
+  Box.Height = height;
+  Box.Pixels.assign(pixels, pixels + static_cast<size_t>(width) * height);
+  Box.Colours = colours;
+  if (Renderer) {
+    if (BoxTexture) {
+      int w = 0, h = 0;
+      SDL_QueryTexture(BoxTexture, nullptr, nullptr, &w, &h);
+      if (w != width || h != height) {
+        SDL_DestroyTexture(BoxTexture);
+        BoxTexture = nullptr;
+      }
+    }
+    if (!BoxTexture) BoxTexture = MakeTexture(width, height);
+    static SDL_PixelFormat* const format = SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+    MapColours(format, colours);
+    if (BoxTexture) SendRows(BoxTexture, Box.Pixels.data(), width, height, nullptr);
+  }
+  ShowAgain();
+}
+
+void ClearBoxOverlay() {
+  Box = Overlay{};
+  ShowAgain();
+}
+
+bool BoxOverlayPoint(int windowX, int windowY, int* x, int* y) {
+  SDL_Window* window = MainWindow();
+  if (!window || Box.Width == 0 || BoxDest.w == 0) return false;
+  // Mouse positions are in window points; the output may have more pixels.
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  if (w <= 0 || h <= 0) return false;
+  const int64_t px = int64_t{windowX} * OutWidth / w, py = int64_t{windowY} * OutHeight / h;
+  if (px < BoxDest.x || py < BoxDest.y || px >= BoxDest.x + BoxDest.w || py >= BoxDest.y + BoxDest.h) return false;
+  *x = static_cast<int>((px - BoxDest.x) * Box.Width / BoxDest.w);
+  *y = static_cast<int>((py - BoxDest.y) * Box.Height / BoxDest.h);
+  return true;
+}
+
 void ServicePresent() {
-  bool took = false;
   {
     std::lock_guard<std::mutex> lock(HandOver);
-    if (Pending) {
-      Take(*Pending);
-      Pending = nullptr;
-      Served = Requests;
-      took = true;
+    if (!MailedFresh) return;
+    MailedFresh = false;
+    if (Mailed.AllChanged || Game.Width != Mailed.Width || Game.Height != Mailed.Height) {
+      TakeRows(Game, Mailed.Pixels.data(), Mailed.Width, Mailed.Width, Mailed.Height, Mailed.Colours, nullptr);
+    } else {
+      // Game holds what the mailed picture held before these changes, so
+      // the rows marked are the rows that differ: no comparing again.
+      for (int y = 0; y < Game.Height; ++y) {
+        if (!Mailed.RowChanged[static_cast<size_t>(y)]) continue;
+        const size_t at = static_cast<size_t>(y) * Game.Width;
+        std::memcpy(Game.Pixels.data() + at, Mailed.Pixels.data() + at, static_cast<size_t>(Game.Width));
+        Game.RowChanged[static_cast<size_t>(y)] = 1;
+        Game.AnyChanged = true;
+      }
     }
+    ClearChanges(Mailed);
   }
-  if (!took) return;
-  TakenSignal.notify_all();
   Show();
 }
 
 void Present(const ScreenPicture& picture) {
   if (OnMainThread()) {
+    {
+      // What a flipping thread mails next is to be taken whole.
+      std::lock_guard<std::mutex> lock(HandOver);
+      Mailed.AllChanged = true;
+    }
     Take(picture);
     Show();
     PumpEvents(0);
@@ -158,24 +482,23 @@ void Present(const ScreenPicture& picture) {
   const uint64_t now = NowMs();
   if (RunPictures++ == 0) FirstRunPictureMs = now;
   LastRunPictureMs = now;
-  std::unique_lock<std::mutex> lock(HandOver);
-  if (Released) return;
-  Pending = &picture;
-  const uint64_t mine = ++Requests;
-  lock.unlock();
+  {
+    std::lock_guard<std::mutex> lock(HandOver);
+    if (Released) return;
+    TakeRows(Mailed, picture.Pixels, picture.Pitch, picture.Pixels ? picture.Width : 0,
+             picture.Pixels ? picture.Height : 0, picture.Colours, nullptr);
+    // A picture like the last one shown (a third of them while playing)
+    // gives the main thread nothing to do: it is not woken for it.
+    if (!Mailed.AnyChanged && !Mailed.AllChanged) return;
+    MailedFresh = true;
+  }
   WakeMainThread();
-  lock.lock();
-  TakenSignal.wait(lock, [&] { return Served >= mine || Released; });
 }
 
 void ReleasePresenter() {
-  {
-    std::lock_guard<std::mutex> lock(HandOver);
-    Released = true;
-    Pending = nullptr;
-    Served = Requests;
-  }
-  TakenSignal.notify_all();
+  std::lock_guard<std::mutex> lock(HandOver);
+  Released = true;
+  MailedFresh = false;
 }
 
 void WaitForNextFrame() {
@@ -204,21 +527,26 @@ void ReleaseScreen() {
     std::fprintf(stderr, "stats: first game picture %llu ms after start; %llu pictures in %.2f s, %.2f a second\n",
                  static_cast<unsigned long long>(FirstRunPictureMs - StartMs),
                  static_cast<unsigned long long>(RunPictures), seconds, double(RunPictures - 1) / seconds);
+    std::fprintf(stderr, "stats: presented by %s: %llu pictures sent, %llu unchanged, %.1f rows a picture sent\n",
+                 PathName, static_cast<unsigned long long>(PicturesShown),
+                 static_cast<unsigned long long>(PicturesUnchanged),
+                 PicturesShown ? double(RowsSent) / double(PicturesShown) : 0.0);
   }
+  if (GameTexture) SDL_DestroyTexture(GameTexture);
+  if (BoxTexture) SDL_DestroyTexture(BoxTexture);
+  if (Renderer) SDL_DestroyRenderer(Renderer);
+  GameTexture = BoxTexture = nullptr;
+  Renderer = nullptr;
+  TextureWidth = TextureHeight = 0;
   LastSurface = nullptr;
-  LastDest = SDL_Rect{0, 0, 0, 0};
+  GameDest = BoxDest = SDL_Rect{0, 0, 0, 0};
+  OutWidth = OutHeight = 0;
+  RedrawAll = true;
 }
 
 void PresentBlack() {
-  TakenWidth = TakenHeight = 0;
+  Take(ScreenPicture{});
   Show();
-}
-
-void PresentBox(const ScreenPicture& picture) {
-  Take(picture);
-  // Dialog units at two pixels each, where the screen has room for it.
-  Show(2);
-  TakenWidth = TakenHeight = 0;
 }
 
 }  // namespace sdl

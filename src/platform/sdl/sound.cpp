@@ -36,9 +36,10 @@ struct SoundObject {
 namespace {
 
 constexpr int OutputRate = 44100;
-// 256 samples: about 6 ms a callback, fine enough for a play position that
-// a writer 40 ms ahead reads.
-constexpr Uint16 CallbackSamples = 256;
+// 512 samples: about 12 ms a callback, fine enough for a play position that
+// a writer 40 ms ahead reads, and half the wake-ups of the audio thread
+// that 6 ms would cost.
+constexpr Uint16 CallbackSamples = 512;
 
 void Mix(void* userdata, Uint8* stream, int length) {
   auto* sound = static_cast<SoundObject*>(userdata);

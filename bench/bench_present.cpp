@@ -1,0 +1,186 @@
+// Presenting one 640 x 480 picture, as the SDL program does it: the
+// processor's work alone for each way to the screen (the window surface
+// scaled here to 1280 x 960, or 32-bit rows for a texture the graphics
+// card scales), the old per-output-pixel scaler for comparison, and,
+// where a display is at hand (DISPLAY set, for instance under Xvfb), each
+// way through SDL whole: converting, sending and showing. Figures are the
+// calling thread's CPU time per picture; the arguments are the rows that
+// changed (480: all of them).
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/sdl/row_scaler.h"
+
+namespace {
+
+constexpr int Width = 640, Height = 480, Scale = 2;
+
+struct Frame {
+  std::vector<uint8_t> Pixels = std::vector<uint8_t>(Width * Height);
+  RowColours Colours{};
+  Frame() {
+    std::mt19937 random(7);
+    for (uint8_t& p : Pixels) p = static_cast<uint8_t>(random());
+    uint32_t pixels[256];
+    for (int i = 0; i < 256; ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010203);
+    SetRowColours(Colours, pixels);
+  }
+};
+
+// Whether row y is one of `rows` changed rows spread over the picture.
+bool Changed(int y, int rows) { return (y * rows) % Height < rows; }
+
+// The window surface's work: each changed row scaled up once and copied
+// for the repeated output row.
+void BM_SurfaceScale(benchmark::State& state) {
+  const Frame frame;
+  std::vector<uint32_t> out(static_cast<size_t>(Width * Scale) * Height * Scale);
+  const int rows = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    for (int y = 0; y < Height; ++y) {
+      if (!Changed(y, rows)) continue;
+      uint32_t* row = out.data() + static_cast<size_t>(y) * Scale * Width * Scale;
+      ScaleRowWhole(frame.Pixels.data() + y * Width, Width, Scale, frame.Colours, row);
+      std::memcpy(row + Width * Scale, row, Width * Scale * 4);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+// The same in one pass over both output rows, past the cache.
+void BM_SurfaceScaleDouble(benchmark::State& state) {
+  const Frame frame;
+  std::vector<uint32_t> out(static_cast<size_t>(Width * Scale) * Height * Scale + 4);
+  uint32_t* aligned = out.data() + (reinterpret_cast<uintptr_t>(out.data()) & 15 ? (16 - (reinterpret_cast<uintptr_t>(out.data()) & 15)) / 4 : 0);
+  const int rows = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    for (int y = 0; y < Height; ++y) {
+      if (!Changed(y, rows)) continue;
+      uint32_t* row = aligned + static_cast<size_t>(y) * Scale * Width * Scale;
+      ScaleRowDouble(frame.Pixels.data() + y * Width, Width, frame.Colours, row, row + Width * Scale);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+// The scaler this replaced: a column table looked up for every output
+// pixel, every output row converted anew.
+void BM_SurfaceScaleByColumns(benchmark::State& state) {
+  const Frame frame;
+  std::vector<uint32_t> out(static_cast<size_t>(Width * Scale) * Height * Scale);
+  std::vector<uint16_t> columns(Width * Scale);
+  FillColumns(Width, Width * Scale, columns.data());
+  const int rows = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    for (int y = 0; y < Height; ++y)
+      for (int r = 0; r < Scale && Changed(y, rows); ++r)
+        ScaleRowColumns(frame.Pixels.data() + y * Width, columns.data(), Width * Scale, frame.Colours,
+                        out.data() + static_cast<size_t>(y * Scale + r) * Width * Scale);
+    benchmark::ClobberMemory();
+  }
+}
+
+// The graphics card's way: only the palette, into rows of the picture's size.
+void BM_TextureRows(benchmark::State& state) {
+  const Frame frame;
+  std::vector<uint32_t> out(static_cast<size_t>(Width) * Height);
+  const int rows = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    for (int y = 0; y < Height; ++y)
+      if (Changed(y, rows))
+        ConvertRow(frame.Pixels.data() + y * Width, Width, frame.Colours, out.data() + static_cast<size_t>(y) * Width);
+    benchmark::ClobberMemory();
+  }
+}
+
+// --- through SDL, where there is a display --------------------------------
+
+SDL_Window* OpenWindow(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no display (run under Xvfb: xvfb-run -s '-screen 0 1280x1024x24')");
+    return nullptr;
+  }
+  SDL_Window* window = SDL_CreateWindow("bench_present", 0, 0, Width * Scale, Height * Scale, SDL_WINDOW_SHOWN);
+  if (!window) state.SkipWithError(SDL_GetError());
+  return window;
+}
+
+void BM_SurfacePathThroughSdl(benchmark::State& state) {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Window* window = OpenWindow(state);
+  if (!window) return;
+  const Frame frame;
+  const int rows = static_cast<int>(state.range(0));
+  std::vector<SDL_Rect> rects;
+  for (auto _ : state) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    auto* base = static_cast<uint8_t*>(surface->pixels);
+    rects.clear();
+    for (int y = 0; y < Height; ++y) {
+      if (!Changed(y, rows)) continue;
+      auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * Scale * surface->pitch);
+      ScaleRowDouble(frame.Pixels.data() + y * Width, Width, frame.Colours, row,
+                     reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y * Scale + 1) * surface->pitch));
+      if (!rects.empty() && rects.back().y + rects.back().h == y * Scale)
+        rects.back().h += Scale;
+      else
+        rects.push_back(SDL_Rect{0, y * Scale, Width * Scale, Scale});
+    }
+    SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void BM_RendererPathThroughSdl(benchmark::State& state) {
+  SDL_Window* window = OpenWindow(state);
+  if (!window) return;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer) {
+    state.SkipWithError("no accelerated renderer");
+    SDL_DestroyWindow(window);
+    return;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  state.SetLabel(info.name);
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
+  const Frame frame;
+  std::vector<uint32_t> staging(static_cast<size_t>(Width) * Height);
+  const int rows = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    for (int y = 0; y < Height; ++y) {
+      if (!Changed(y, rows)) continue;
+      ConvertRow(frame.Pixels.data() + y * Width, Width, frame.Colours, staging.data() + static_cast<size_t>(y) * Width);
+      const SDL_Rect row{0, y, Width, 1};
+      SDL_UpdateTexture(texture, &row, staging.data() + static_cast<size_t>(y) * Width, Width * 4);
+    }
+    SDL_RenderClear(renderer);
+    const SDL_Rect dest{0, 0, Width * Scale, Height * Scale};
+    SDL_RenderCopy(renderer, texture, nullptr, &dest);
+    SDL_RenderPresent(renderer);
+  }
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SurfaceScale)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SurfaceScaleDouble)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SurfaceScaleByColumns)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextureRows)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SurfacePathThroughSdl)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RendererPathThroughSdl)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
