@@ -63,7 +63,8 @@ Options:
   --png FRAME:FILE     write the visible screen after frame FRAME's picture
                        as an RGB PNG through the current palette; repeatable
   --wav FILE           write all sound the device played (16-bit mono,
-                       44100 Hz) as a WAV file at the end
+                       44100 Hz) as a WAV file, written while it plays and
+                       taking its name at the end
   --dump-memory FILE   write the 64 KB address space (Memory) at the end
   --lang ID            system language identifier: 1028 (Chinese, Taiwan),
                        2052 (Chinese, PRC) or any other (default 1033)
@@ -266,6 +267,7 @@ int StartUpFailed(const char* step) {
   std::fprintf(stderr, "%s: start-up failed at %s%s%s\n", Program, step, warning.empty() ? "" : ": ",
                warning.c_str());
   ShutDown();
+  HeadlessAbandonWav();
   return ExitFailure;
 }
 
@@ -287,8 +289,12 @@ int main(int argc, char** argv) {
 
   HeadlessConfig config;
   config.RefreshHz = Run.RefreshHz;
-  config.RecordSound = !Run.Wav.empty();
+  config.RecordSound = false;  // the WAV file is written as the sound plays
   HeadlessReset(config);
+  if (std::string error; !Run.Wav.empty() && !HeadlessStartWav(Run.Wav, &error)) {
+    std::fprintf(stderr, "%s: %s\n", Program, error.c_str());
+    return ExitFailure;
+  }
   HeadlessSetInputScript(std::move(script));
   HeadlessSetFrameHook(OnFrame);
   SetLanguage(Run.Language);
@@ -336,8 +342,10 @@ int main(int argc, char** argv) {
   if (PngFailures) status = ExitFailure;
   if (!Run.Wav.empty()) {
     std::string error;
-    if (HeadlessWriteWav(Run.Wav, &error)) {
-      std::fprintf(stderr, "%s: wrote %s (%zu samples)\n", Program, Run.Wav.c_str(), HeadlessSoundPlayed().size());
+    uint64_t samples = 0;
+    if (HeadlessFinishWav(&error, &samples)) {
+      std::fprintf(stderr, "%s: wrote %s (%llu samples)\n", Program, Run.Wav.c_str(),
+                   static_cast<unsigned long long>(samples));
     } else {
       std::fprintf(stderr, "%s: %s\n", Program, error.c_str());
       status = ExitFailure;

@@ -1,9 +1,11 @@
 // What the headless backend writes out: the visible screen as an RGB PNG
-// (through libpng) and the recorded sound as a WAV file. Both are made in
-// memory and replace their file whole (platform/files.h).
+// (through libpng), made in memory, and the recorded sound as a WAV file,
+// written in blocks while it is recorded. Both replace their file whole
+// (platform/files.h).
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -83,16 +85,25 @@ bool HeadlessWritePng(const std::string& path, std::string* error) {
   return WriteWholeFile(path, png.data(), size, error);
 }
 
-bool HeadlessWriteWav(const std::string& path, std::string* error) {
-  const std::vector<int16_t>& samples = HeadlessSoundPlayed();
-  const uint64_t dataBytes64 = static_cast<uint64_t>(samples.size()) * 2;
-  if (dataBytes64 > 0xFFFFFFFFull - 36) {
-    if (error) *error = path + ": the recording is too long for a WAV file";
-    return false;
-  }
-  const uint32_t dataBytes = static_cast<uint32_t>(dataBytes64);
+// --- the WAV file ------------------------------------------------------------
+
+namespace {
+
+constexpr size_t WavHeaderBytes = 44;
+constexpr size_t WavBlockBytes = 1 << 16;  // written whenever this much is recorded
+
+struct WavFile {
+  FileReplacement* File = nullptr;
+  std::string Path;
+  uint8_t Block[WavBlockBytes];
+  size_t Filled = 0;     // bytes of Block in use
+  uint64_t Samples = 0;  // in the file and the block
+};
+WavFile Wav;
+
+std::vector<uint8_t> WavHeader(uint32_t dataBytes) {
   std::vector<uint8_t> out;
-  out.reserve(44 + dataBytes);
+  out.reserve(WavHeaderBytes);
   PutTag(out, "RIFF");
   Put32(out, 36 + dataBytes);
   PutTag(out, "WAVE");
@@ -106,9 +117,89 @@ bool HeadlessWriteWav(const std::string& path, std::string* error) {
   Put16(out, 16);      // bits per sample
   PutTag(out, "data");
   Put32(out, dataBytes);
-  for (int16_t s : samples) Put16(out, static_cast<uint16_t>(s));
+  return out;
+}
 
-  return WriteWholeFile(path, out.data(), out.size(), error);
+void WriteWavBlock() {
+  if (Wav.Filled == 0) return;
+  FileReplacementWrite(Wav.File, Wav.Block, Wav.Filled);  // a failure is told by the finish
+  Wav.Filled = 0;
+}
+
+}  // namespace
+
+namespace headless {
+
+bool WavStreaming() { return Wav.File != nullptr; }
+
+void StreamWavSamples(const int16_t* samples, size_t count) {
+  Wav.Samples += count;
+  while (count > 0) {
+    const size_t part = std::min(count, (WavBlockBytes - Wav.Filled) / 2);
+    uint8_t* out = Wav.Block + Wav.Filled;
+    for (size_t i = 0; i < part; ++i) {
+      const auto v = static_cast<uint16_t>(samples ? samples[i] : 0);
+      out[2 * i] = static_cast<uint8_t>(v);  // little-endian whatever the host
+      out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    Wav.Filled += 2 * part;
+    if (samples) samples += part;
+    count -= part;
+    if (Wav.Filled == WavBlockBytes) WriteWavBlock();
+  }
+}
+
+void ResetWav() { HeadlessAbandonWav(); }
+
+}  // namespace headless
+
+bool HeadlessStartWav(const std::string& path, std::string* error) {
+  HeadlessAbandonWav();
+  FileStatus status;
+  Wav.File = FileReplacementStart(path.c_str(), &status);
+  if (!Wav.File) {
+    if (error) *error = path + ": cannot be written: " + FileErrorText(status.Error);
+    return false;
+  }
+  Wav.Path = path;
+  Wav.Filled = 0;
+  Wav.Samples = 0;
+  const std::vector<uint8_t> header = WavHeader(0);  // the sizes follow at the finish
+  FileReplacementWrite(Wav.File, header.data(), header.size());
+  return true;
+}
+
+bool HeadlessFinishWav(std::string* error, uint64_t* samples) {
+  if (!Wav.File) {
+    if (error) *error = "no WAV file was started";
+    return false;
+  }
+  const std::string path = Wav.Path;
+  const uint64_t dataBytes = Wav.Samples * 2;
+  if (dataBytes > 0xFFFFFFFFull - 36) {
+    HeadlessAbandonWav();
+    if (error) *error = path + ": the recording is too long for a WAV file";
+    return false;
+  }
+  WriteWavBlock();
+  const std::vector<uint8_t> header = WavHeader(static_cast<uint32_t>(dataBytes));
+  FileReplacementWriteAt(Wav.File, 0, header.data(), header.size());
+  FileStatus status;
+  const bool ok = FileReplacementFinish(Wav.File, &status);
+  Wav.File = nullptr;
+  if (!ok) {
+    if (error) *error = path + ": cannot be written: " + FileErrorText(status.Error);
+    return false;
+  }
+  if (samples) *samples = Wav.Samples;
+  return true;
+}
+
+void HeadlessAbandonWav() {
+  if (Wav.File) FileReplacementAbandon(Wav.File);
+  Wav.File = nullptr;
+  Wav.Filled = 0;
+  Wav.Samples = 0;
 }
 
 bool HeadlessWriteFile(const std::string& path, const void* bytes, size_t size, std::string* error) {

@@ -116,7 +116,17 @@ bool HeadlessWritePng(const std::string& path, std::string* error);
 // the sample of the time line where it starts (sample n lies at n / 44100 s).
 const std::vector<int16_t>& HeadlessSoundPlayed();
 uint64_t HeadlessSoundStartSample();
-bool HeadlessWriteWav(const std::string& path, std::string* error);
+// The recording as a WAV file (16-bit mono PCM, 44100 Hz) written while it
+// is made: started before the first sound device is created, the file gets
+// everything recorded from then on (also with RecordSound false), in blocks
+// as they fill, into a new temporary file that takes the name at the finish
+// (platform/files.h). False with the path and the reason in `error`.
+bool HeadlessStartWav(const std::string& path, std::string* error);
+// Writes the rest and the sizes and replaces the file; `samples` gets the
+// number of samples in it. Without a start, false.
+bool HeadlessFinishWav(std::string* error, uint64_t* samples = nullptr);
+// Removes an unfinished WAV's temporary file (HeadlessReset does it too).
+void HeadlessAbandonWav();
 // Replaces the file at `path` with `size` bytes, as the PNG and WAV writers
 // do; false with the path and the reason in `error`.
 bool HeadlessWriteFile(const std::string& path, const void* bytes, size_t size, std::string* error);

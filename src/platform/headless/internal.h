@@ -101,6 +101,12 @@ void ResetSound();
 // record what they played.
 void PlaySound(uint64_t fromMicros, uint64_t toMicros);
 
+// --- the WAV file being written (files.cpp) ------------------------------
+bool WavStreaming();
+// Appends samples to it; null `samples`: `count` samples of silence.
+void StreamWavSamples(const int16_t* samples, size_t count);
+void ResetWav();
+
 // --- input (input.cpp) ---------------------------------------------------
 void ResetInput();
 uint32_t KeyboardReads();
