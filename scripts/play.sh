@@ -5,7 +5,7 @@
 # --help lists them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh --no-windows
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build/release -j "$(nproc)" --target selvarinth_program selvarinth-headless game_image
 exec build/release/bin/selvarinth "$@"

@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # Installs every Debian package that the build, the tests and the benchmarks
-# need. Safe to run again: apt-get skips what is already there.
+# need: for Linux, and for the Windows cross builds and their tests under
+# Wine. Safe to run again: apt-get skips what is already there.
+#
+#   bash scripts/setup.sh               everything
+#   bash scripts/setup.sh --no-windows  only what the Linux build needs
+#
+# Wine is installed where it can be; where it cannot, this says so and the
+# Windows suites are skipped by scripts/test.sh (the cross builds are not).
 set -euo pipefail
+
+windows=1
+[ "${1:-}" = "--no-windows" ] && windows=0
 
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev                # the headless backend writes PNG screenshots
+  libstb-dev                # the headless backend's PNG writer
+  zlib1g-dev                # the tests' PNG reader inflates with it
   libz80ex-dev              # bench_cpu's side-by-side peer (benchmark only)
   pasmo                     # assembles the Z80 test programs
   unifont                   # glyphs of the program's fixed texts, taken at build time
@@ -17,16 +28,44 @@ packages=(
   libx11-dev                # the SDL program's X requests: a lost display, a second copy's activation
   desktop-file-utils        # checks the package's desktop entry
 )
+if [ "$windows" = 1 ]; then
+  packages+=(
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix  # the Windows cross compilers (MinGW-w64, GCC 12)
+    googletest                                           # GoogleTest's sources, compiled for Windows
+    libz-mingw-w64-dev                                   # zlib for the Windows tests' PNG reader
+  )
+fi
+wine_packages=(wine wine64 wine32:i386)  # runs the Windows test programs
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
 
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
+missing_of() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+  done
+}
+
+missing=($(missing_of "${packages[@]}"))
+missing_wine=()
+if [ "$windows" = 1 ]; then
+  missing_wine=($(missing_of "${wine_packages[@]}"))
+  # wine32 is a 32-bit package: the i386 architecture must be known to dpkg.
+  if [ ${#missing_wine[@]} -gt 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
+fi
+
+if [ ${#missing[@]} -gt 0 ] || [ ${#missing_wine[@]} -gt 0 ]; then
   $SUDO apt-get update -q
+fi
+if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if [ ${#missing_wine[@]} -gt 0 ]; then
+  if ! $SUDO apt-get install -y -q --no-install-recommends "${missing_wine[@]}"; then
+    echo "setup.sh: Wine (${missing_wine[*]}) could not be installed; the Windows test suites will be skipped" >&2
+  fi
 fi

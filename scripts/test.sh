@@ -2,13 +2,14 @@
 # Everything from a fresh Debian 12 machine to a tested tree: installs the
 # packages, then builds and runs the whole suite twice, once plain and once
 # under AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as
-# errors both times.
+# errors both times; runs the fuzz targets; and cross-builds both Windows
+# architectures and runs their suites under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-jobs=$(nproc)
+jobs=${SELVARINTH_JOBS:-$(nproc)}
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVARINTH_WERROR=ON
 cmake --build build/release -j "$jobs"
@@ -44,3 +45,30 @@ fuzz() {
 fuzz data 65536
 fuzz nvram 4096
 fuzz input_script 16384 -dict=fuzz/input_script.dict
+
+# Windows: both architectures cross-built (never skipped), then each suite
+# under Wine in a prefix of its build's own (build/win*/wine), made once.
+# The Wine server of a prefix is ended when its run is over.
+SELVARINTH_SETUP_DONE=1 SELVARINTH_JOBS="$jobs" bash scripts/build-windows.sh
+windows_dirs=(build/win64)
+if dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed'; then
+  windows_dirs=(build/win32 build/win64)
+else
+  echo "test.sh: wine32 is not installed: the 32-bit Windows suite is not run here (it is built)"
+fi
+if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
+  echo "test.sh: Wine is not installed: the Windows suites are not run here (the programs are built)"
+else
+  end_wine() {
+    local dir
+    for dir in "${windows_dirs[@]}"; do
+      [ -d "$dir/wine" ] && WINEPREFIX="$PWD/$dir/wine" wineserver -k 2>/dev/null || true
+    done
+  }
+  trap end_wine EXIT
+  for dir in "${windows_dirs[@]}"; do
+    "$dir/wine-run.sh" --init
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+    WINEPREFIX="$PWD/$dir/wine" wineserver -k 2>/dev/null || true
+  done
+fi

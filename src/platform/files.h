@@ -32,6 +32,11 @@ struct FileStatus {
 // Text for a FileStatus error: the C library's, or "not a regular file".
 const char* FileErrorText(int error);
 
+// What is at `path`, for a message about something FileRead refused as not
+// a regular file: "a folder", "a FIFO", "a character device", "a block
+// device", "a socket", else "not a file" (also when nothing is there now).
+const char* FileKindText(const char* path);
+
 // Reads up to `size` bytes of the file at `path` into `buffer` and returns
 // how many were read (0 for an empty file and on every failure).
 size_t FileRead(const char* path, void* buffer, size_t size, FileStatus* status);

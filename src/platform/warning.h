@@ -9,6 +9,8 @@
 
 #include <cstddef>
 
+#include "platform/printf_format.h"
+
 // Longest text a warning carries, terminator included (the report buffers
 // of the board are this size).
 inline constexpr std::size_t WarningTextSize = 256;
@@ -16,11 +18,11 @@ inline constexpr std::size_t WarningTextSize = 256;
 using WarningSink = void (*)(const char* text);
 
 // printf-style; the formatted text is cut to WarningTextSize - 1 characters.
-void ShowWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ShowWarning(const char* format, ...) PRINTF_FORMAT(1, 2);
 
 // A line on standard error for whoever looks into a failure, beside a box
 // whose fixed text cannot say which file or why. printf-style.
-void LogDetail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void LogDetail(const char* format, ...) PRINTF_FORMAT(1, 2);
 
 // Installs `sink` (nullptr restores the stderr sink) and returns the one it replaces.
 WarningSink SetWarningSink(WarningSink sink);

@@ -1,9 +1,5 @@
 #include "shell/input_script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -12,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/files.h"
 #include "platform/input.h"
 
 namespace {
@@ -65,15 +62,6 @@ std::string Printable(std::string_view line) {
     }
   }
   return shown;
-}
-
-std::string FileKind(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISCHR(mode)) return "a character device";
-  if (S_ISBLK(mode)) return "a block device";
-  if (S_ISSOCK(mode)) return "a socket";
-  return "not a file";
 }
 
 bool FileFault(InputScriptError& error, std::string message) {
@@ -157,53 +145,38 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
 bool ReadScriptFile(const std::string& path, std::string& text, InputScriptError& error) {
   text.clear();
   const std::string what = "the input script " + path;
-  // Non-blocking, so that a FIFO without a writer is seen for what it is
-  // instead of waiting here for one.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return FileFault(error, "cannot read " + what + ": " + std::strerror(errno));
-  struct stat info;
-  if (fstat(fd, &info) != 0) {
-    const int e = errno;
-    close(fd);
-    return FileFault(error, "cannot read " + what + ": " + std::strerror(e));
-  }
-  if (!S_ISREG(info.st_mode)) {
-    close(fd);
-    return FileFault(error, what + " is not a regular file but " + FileKind(info.st_mode));
-  }
-  const std::string limit = "the " + std::to_string(InputScriptLargest) + " bytes a script may have";
-  if (static_cast<uint64_t>(info.st_size) > InputScriptLargest) {
-    close(fd);
-    return FileFault(error, what + " is " + std::to_string(info.st_size) + " bytes long, more than " + limit);
-  }
-
-  // Up to one byte past the cap, so that a file that grows while it is
-  // read is caught too.
-  text.resize(static_cast<size_t>(info.st_size) + 1);
-  size_t done = 0;
-  for (;;) {
-    if (done == text.size()) {
-      if (text.size() > InputScriptLargest) break;
-      text.resize(std::min(text.size() * 2, InputScriptLargest + 1));
-    }
-    const ssize_t n = read(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int e = errno;
-      close(fd);
-      text.clear();
-      return FileFault(error, "cannot read " + what + ": " + std::strerror(e));
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
-  if (done > InputScriptLargest) {
+  // The file's size first (nothing is read), then the file whole; the
+  // platform's read refuses what is not a regular file without waiting on it.
+  FileStatus status;
+  auto fault = [&]() {
     text.clear();
-    return FileFault(error, what + " grew past " + limit + " while it was read");
+    if (status.Error == FileNotRegular || status.Error == EISDIR)
+      return FileFault(error, what + " is not a regular file but " + FileKindText(path.c_str()));
+    return FileFault(error, "cannot read " + what + ": " + FileErrorText(status.Error));
+  };
+  FileRead(path.c_str(), nullptr, 0, &status);
+  if (!status.Opened || status.Error != 0) return fault();
+  const std::string limit = "the " + std::to_string(InputScriptLargest) + " bytes a script may have";
+  if (status.FileSize > InputScriptLargest)
+    return FileFault(error, what + " is " + std::to_string(status.FileSize) + " bytes long, more than " + limit);
+
+  // Room for one byte past the size, so that a file that grew since is
+  // seen, and read again with more room up to one byte past the cap.
+  size_t room = static_cast<size_t>(status.FileSize) + 1;
+  for (;;) {
+    text.resize(room);
+    const size_t done = FileRead(path.c_str(), text.data(), room, &status);
+    if (!status.Opened || status.Error != 0) return fault();
+    if (done < room) {
+      text.resize(done);
+      return true;
+    }
+    if (room > InputScriptLargest) {
+      text.clear();
+      return FileFault(error, what + " grew past " + limit + " while it was read");
+    }
+    room = std::min(room * 2, InputScriptLargest + 1);
   }
-  text.resize(done);
-  return true;
 }
 
 bool LoadInputScript(const std::string& path, std::vector<HeadlessInputEvent>& events, InputScriptError& error) {

@@ -1,9 +1,9 @@
 #include "shell/startup.h"
 
-#include <sys/resource.h>
-
 #include "data/data_file.h"
 #include "data/game_image.h"
+#include "platform/language.h"
+#include "platform/priority.h"
 #include "platform/system.h"
 #include "platform/warning.h"
 #include "runtime/emulation.h"
@@ -20,12 +20,7 @@
 #include "video/frame_picture.h"
 #include "video/string_table.h"
 
-void RaisePriority() {
-  // The nice value that a high-priority process class comes nearest to;
-  // where the host refuses it, the least raise it grants, or none.
-  for (int nice = -10; nice < 0; ++nice)
-    if (setpriority(PRIO_PROCESS, 0, nice) == 0) return;
-}
+void RaisePriority() { SystemRaisePriority(); }
 
 int CheckMmx() {
 #if defined(__x86_64__) || defined(__i386__)

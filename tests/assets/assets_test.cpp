@@ -2,7 +2,6 @@
 // placement and colours, the key help layout, the font's coverage of the
 // Big5 texts, the key sound record and the strip's pressed images.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cmath>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "data/packed_block.h"
 #include "runtime/input.h"
 #include "runtime/key_sound.h"
+#include "support/host.h"
 #include "shell/shell_state.h"
 #include "video/compose.h"
 #include "video/frame_layout.h"
@@ -33,18 +33,6 @@ std::vector<uint8_t> StoredFrame() {
 
 bool InHole(int x, int y) { return x >= 64 && x <= 575 && y >= 90 && y <= 473; }
 
-std::string Utf8FromBig5(const char* big5) {
-  iconv_t cd = iconv_open("UTF-8", "CP950");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string in(big5), out(in.size() * 3 + 4, '\0');
-  char* ip = in.data();
-  char* op = out.data();
-  size_t il = in.size(), ol = out.size();
-  EXPECT_NE(iconv(cd, &ip, &il, &op, &ol), static_cast<size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - ol);
-  return out;
-}
 
 }  // namespace
 

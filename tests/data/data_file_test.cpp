@@ -1,23 +1,31 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "data/data_file.h"
 #include "data/nvram.h"
+#include "support/host.h"
 #include "temp_exe_dir.h"
 
 namespace {
 
-std::string PathOf(const char* exeDir, const char* name) {
+// `text` with every '/' as the host's separator, so that one table serves
+// POSIX and Windows.
+std::string OnHost(const char* text) {
+  std::string s = text;
+  for (char& c : s)
+    if (c == '/') c = PathSeparator;
+  return s;
+}
+
+std::string PathOf(const std::string& exeDir, const std::string& name) {
   char saved[DataPathSize];
   std::strcpy(saved, ExeDir);
-  std::strcpy(ExeDir, exeDir);
+  std::strcpy(ExeDir, exeDir.c_str());
   char path[DataPathSize];
-  const size_t n = DataFilePath(name, path, sizeof path);
+  const size_t n = DataFilePath(name.c_str(), path, sizeof path);
   std::strcpy(ExeDir, saved);
   return n == 0 ? "<too long>" : path;
 }
@@ -44,7 +52,8 @@ TEST(DataFilePath, FollowsDotPartsFromExeDir) {
       {"", "../x", "../x"},
       {"", "../../x", "../../x"},
   };
-  for (const Case& c : cases) EXPECT_EQ(PathOf(c.ExeDir, c.Name), c.Path) << c.ExeDir << " + " << c.Name;
+  for (const Case& c : cases)
+    EXPECT_EQ(PathOf(OnHost(c.ExeDir), OnHost(c.Name)), OnHost(c.Path)) << c.ExeDir << " + " << c.Name;
 }
 
 TEST(DataFilePath, RefusesAPathThatDoesNotFit) {
@@ -62,8 +71,9 @@ TEST(FindExeDir, IsTheRunningExecutablesFolder) {
   const std::string dir = ExeDir;
   ASSERT_FALSE(dir.empty());
   EXPECT_EQ(dir.back(), PathSeparator);
-  EXPECT_EQ(dir.front(), PathSeparator);  // the real location, not the one it was started by
-  EXPECT_TRUE(std::filesystem::exists(dir + "test_data"));
+  // The real location, not the one it was started by.
+  EXPECT_TRUE(std::filesystem::path(dir).is_absolute()) << dir;
+  EXPECT_TRUE(std::filesystem::equivalent(dir + OwnExecutable().filename().string(), OwnExecutable())) << dir;
   ExeDir[0] = '\0';
 }
 

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,6 +8,7 @@
 #include "board/memory.h"
 #include "data/data_file.h"
 #include "data/nvram.h"
+#include "support/host.h"
 #include "temp_exe_dir.h"
 #include "tools/sample_data.h"
 #include "support/warning_capture.h"
@@ -79,7 +77,7 @@ TEST_F(NvramTest, SaveThatCannotWriteLeavesWhatIsThereAndSaysSo) {
   LoadNvram();
   // While the game ran, something that is not a file took the name.
   std::filesystem::remove(dir_.Path(NvramName));
-  ASSERT_EQ(mkfifo(dir_.Path(NvramName).c_str(), 0600), 0);
+  if (!MakeFifo(dir_.Path(NvramName))) GTEST_SKIP() << "no FIFOs on this host";
   EXPECT_EQ(SaveNvram(), 0);
   EXPECT_TRUE(std::filesystem::is_fifo(dir_.Path(NvramName)));
   ASSERT_EQ(warnings_.Count(), 1u);
@@ -115,25 +113,25 @@ TEST_F(NvramTest, CrashBeforeTheRenameLeavesTheOldFileWhole) {
 }
 
 TEST_F(NvramTest, FileThatExistsButCannotBeReadIsNotReplaced) {
+  // Each returns false where the host cannot make it.
   struct Case {
     const char* What;
-    void (*Make)(const std::string& path);
+    bool (*Make)(const std::string& path);
     const char* Reason;
   } cases[] = {
-      {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }, "Is a directory"},
-      {"FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
-      {"device", [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
-       "not a regular file"},
+      {"folder", [](const std::string& path) { return std::filesystem::create_directory(path); }, "Is a directory"},
+      {"FIFO", [](const std::string& path) { return MakeFifo(path); }, "not a regular file"},
+      {"device", [](const std::string& path) { return MakeSymlink("/dev/zero", path); }, "not a regular file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     SetUp();
     warnings_.Clear();
     std::filesystem::remove_all(dir_.Path(NvramName));
-    c.Make(dir_.Path(NvramName));
-    alarm(10);  // a read that blocks ends the test program
+    if (!c.Make(dir_.Path(NvramName))) continue;
+    EndAfter(10);  // a read that blocks ends the test program
     LoadNvram();
-    alarm(0);
+    EndAfter(0);
     EXPECT_EQ(NvramLoaded, 0);  // so shutdown will not save over it
     EXPECT_EQ(InMemory(), Bytes(NvramSize, 0xFF));
     ASSERT_EQ(warnings_.Count(), 1u);

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "data/data_file.h"
+#include "support/host.h"
 
 class TempExeDir {
  public:
   TempExeDir() {
     std::strcpy(saved_, ExeDir);
-    char pattern[] = "/tmp/selvarinth-data-XXXXXX";
-    folder_ = mkdtemp(pattern);
+    folder_ = MakeTempFolder("selvarinth-data").string();
     std::strcpy(ExeDir, (folder_ + PathSeparator).c_str());
   }
   ~TempExeDir() {

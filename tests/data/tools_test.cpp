@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,6 +11,7 @@
 #include "board/memory.h"
 #include "data/game_image.h"
 #include "data/packed_block.h"
+#include "support/host.h"
 #include "temp_exe_dir.h"
 #include "tools/sample_data.h"
 #include "support/warning_capture.h"
@@ -26,16 +25,15 @@ struct ToolRun {
   std::string Output;  // stdout and stderr together
 };
 
-ToolRun RunTool(const std::string& command) {
-  ToolRun run{-1, {}};
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (!pipe) return run;
-  char chunk[512];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) run.Output.append(chunk, n);
-  const int status = pclose(pipe);
-  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+ToolRun RunTool(const std::string& tool, const std::vector<std::string>& arguments) {
+  const ProgramRun run = RunProgram(tool, arguments, true);
+  return {run.Status, run.Out};
+}
+
+// The arguments of make_game_image for the three inputs and the output.
+std::vector<std::string> ImageArguments(const std::string& rom, const std::string& reels, const std::string& tiles,
+                                        const std::string& out) {
+  return {"--rom", rom, "--reels", reels, "--tiles", tiles, "-o", out};
 }
 
 TEST(MakeGameImage, BuildsAnImageThatLoads) {
@@ -46,9 +44,8 @@ TEST(MakeGameImage, BuildsAnImageThatLoads) {
   dir.Write("rom.bin", rom);
   dir.Write("reels.bin", reels);
   dir.Write("tiles.bin", tiles);
-  const ToolRun run = RunTool(std::string(MAKE_GAME_IMAGE) + " --rom " + dir.Path("rom.bin") + " --reels " +
-                          dir.Path("reels.bin") + " --tiles " + dir.Path("tiles.bin") + " -o " +
-                          dir.Path(GameImageName));
+  const ToolRun run = RunTool(MAKE_GAME_IMAGE, ImageArguments(dir.Path("rom.bin"), dir.Path("reels.bin"),
+                                                              dir.Path("tiles.bin"), dir.Path(GameImageName)));
   ASSERT_EQ(run.Status, 0) << run.Output;
   ASSERT_EQ(LoadGameImage(), 1);
   EXPECT_EQ(std::memcmp(Memory, rom.data(), rom.size()), 0);
@@ -62,9 +59,8 @@ TEST(MakeGameImage, RefusesAnInputLongerThanItsPlace) {
   TempExeDir dir;
   dir.Write("rom.bin", Bytes(ProgramRomSize + 1, 0));
   dir.Write("empty.bin", {});
-  const ToolRun run = RunTool(std::string(MAKE_GAME_IMAGE) + " --rom " + dir.Path("rom.bin") + " --reels " +
-                          dir.Path("empty.bin") + " --tiles " + dir.Path("empty.bin") + " -o " +
-                          dir.Path("out.exp"));
+  const ToolRun run = RunTool(MAKE_GAME_IMAGE, ImageArguments(dir.Path("rom.bin"), dir.Path("empty.bin"),
+                                                              dir.Path("empty.bin"), dir.Path("out.exp")));
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Output, "make_game_image: " + dir.Path("rom.bin") +
                             ": the program ROM is 65537 bytes, more than the 65536 it may be\n");
@@ -75,9 +71,8 @@ TEST(MakeGameImage, RefusesRandomGraphicsThatDoNotFitAnImage) {
   TempExeDir dir;
   dir.Write("small.bin", {1});
   dir.Write("noise.bin", RandomBytes(ReelGraphicsSize, 4));
-  const ToolRun run = RunTool(std::string(MAKE_GAME_IMAGE) + " --rom " + dir.Path("small.bin") + " --reels " +
-                          dir.Path("noise.bin") + " --tiles " + dir.Path("small.bin") + " -o " +
-                          dir.Path("out.exp"));
+  const ToolRun run = RunTool(MAKE_GAME_IMAGE, ImageArguments(dir.Path("small.bin"), dir.Path("noise.bin"),
+                                                              dir.Path("small.bin"), dir.Path("out.exp")));
   EXPECT_EQ(run.Status, 1);
   EXPECT_NE(run.Output.find(dir.Path("out.exp") + ": the packed image is "), std::string::npos) << run.Output;
   EXPECT_FALSE(dir.Exists("out.exp"));
@@ -85,23 +80,26 @@ TEST(MakeGameImage, RefusesRandomGraphicsThatDoNotFitAnImage) {
 
 TEST(Tools, UsageAndCommandLineErrors) {
   struct Case {
-    std::string Command;
+    const char* Tool;
+    std::vector<std::string> Arguments;
     int Status;
     const char* Says;
   } cases[] = {
-      {std::string(MAKE_GAME_IMAGE) + " --help", 0, "usage: make_game_image --rom ROM"},
-      {std::string(MAKE_GAME_IMAGE) + " --rom a.bin", 2, "--rom, --reels, --tiles and -o are all needed"},
-      {std::string(MAKE_GAME_IMAGE) + " --colour red", 2, "unknown argument '--colour'"},
-      {std::string(MAKE_GAME_IMAGE) + " --rom /no/such.bin --reels x --tiles y -o z", 1,
+      {MAKE_GAME_IMAGE, {"--help"}, 0, "usage: make_game_image --rom ROM"},
+      {MAKE_GAME_IMAGE, {"--rom", "a.bin"}, 2, "--rom, --reels, --tiles and -o are all needed"},
+      {MAKE_GAME_IMAGE, {"--colour", "red"}, 2, "unknown argument '--colour'"},
+      {MAKE_GAME_IMAGE, ImageArguments("/no/such.bin", "x", "y", "z"), 1,
        "make_game_image: /no/such.bin: cannot open: No such file or directory"},
-      {std::string(PACK_BLOCK) + " --help", 0, "usage: pack_block INPUT -o OUTPUT"},
-      {std::string(PACK_BLOCK) + " in.bin", 2, "an input and -o OUTPUT are needed"},
-      {std::string(PACK_BLOCK) + " /no/such.bin -o x", 1, "pack_block: /no/such.bin: cannot open"},
+      {PACK_BLOCK, {"--help"}, 0, "usage: pack_block INPUT -o OUTPUT"},
+      {PACK_BLOCK, {"in.bin"}, 2, "an input and -o OUTPUT are needed"},
+      {PACK_BLOCK, {"/no/such.bin", "-o", "x"}, 1, "pack_block: /no/such.bin: cannot open"},
   };
   for (const Case& c : cases) {
-    const ToolRun run = RunTool(c.Command);
-    EXPECT_EQ(run.Status, c.Status) << c.Command;
-    EXPECT_NE(run.Output.find(c.Says), std::string::npos) << c.Command << "\n" << run.Output;
+    std::string command = c.Tool;
+    for (const std::string& a : c.Arguments) command += " " + a;
+    const ToolRun run = RunTool(c.Tool, c.Arguments);
+    EXPECT_EQ(run.Status, c.Status) << command;
+    EXPECT_NE(run.Output.find(c.Says), std::string::npos) << command << "\n" << run.Output;
   }
 }
 
@@ -109,7 +107,7 @@ TEST(PackBlockTool, WritesOneBlockOfTheFile) {
   TempExeDir dir;
   const Bytes data = GraphicsLikeBytes(5000, 6);
   dir.Write("in.bin", data);
-  const ToolRun run = RunTool(std::string(PACK_BLOCK) + " " + dir.Path("in.bin") + " -o " + dir.Path("out.blk"));
+  const ToolRun run = RunTool(PACK_BLOCK, {dir.Path("in.bin"), "-o", dir.Path("out.blk")});
   ASSERT_EQ(run.Status, 0) << run.Output;
   const Bytes block = dir.Read("out.blk");
   BlockCursor cursor{block.data(), block.data() + block.size()};

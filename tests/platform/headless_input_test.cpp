@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include "platform/sound.h"
 #include "platform/system.h"
 #include "platform/warning.h"
+#include "support/png_file.h"
 
 namespace {
 
@@ -283,15 +282,12 @@ TEST(HeadlessPng, VisibleScreenThroughThePalette) {
   std::string error;
   ASSERT_TRUE(HeadlessWritePng(path.string(), &error)) << error;
 
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.string().c_str())) << image.message;
-  EXPECT_EQ(image.width, 40u);
-  EXPECT_EQ(image.height, 20u);
-  EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
+  PngPicture image;
+  ASSERT_TRUE(ReadPng(path, image, &error)) << error;
+  EXPECT_EQ(image.Width, 40);
+  EXPECT_EQ(image.Height, 20);
+  EXPECT_EQ(image.Channels, 3);  // stored as RGB, no alpha
+  const std::vector<uint8_t>& rgb = image.Rgb;
   std::filesystem::remove(path);
   auto pixel = [&](int x, int y) {
     const uint8_t* p = &rgb[(y * 40 + x) * 3];

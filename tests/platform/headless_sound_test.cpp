@@ -51,7 +51,7 @@ class HeadlessSound : public ::testing::Test {
   }
 
   // Samples of the time line up to the clock now.
-  static size_t SamplesNow() { return HeadlessNowMicroseconds() * 44100 / 1000000; }
+  static size_t SamplesNow() { return static_cast<size_t>(HeadlessNowMicroseconds() * 44100 / 1000000); }
 
   DisplayObject* display_ = nullptr;
   SoundObject* sound_ = nullptr;

@@ -5,11 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +16,8 @@
 #include "data/game_image.h"
 #include "data/nvram.h"
 #include "platform/headless/headless.h"
+#include "support/host.h"
+#include "support/png_file.h"
 #include "tools/game_image_builder.h"
 
 namespace fs = std::filesystem;
@@ -53,11 +50,8 @@ struct RunResult {
 class HeadlessRunner : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("selvarinth_runner_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = MakeTempFolder(std::string("selvarinth_runner_") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override {
     if (!HasFailure()) fs::remove_all(dir_);
@@ -75,25 +69,29 @@ class HeadlessRunner : public ::testing::Test {
         .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   }
 
-  // A time limit (in seconds) kills a run that hangs, so that it fails the
-  // test instead of stalling the whole test run.
-  RunResult Run(const std::string& arguments, int timeLimit = 0) {
-    const fs::path out = dir_ / "stdout.txt", err = dir_ / "stderr.txt";
-    std::string command = timeLimit > 0 ? "timeout -s KILL " + std::to_string(timeLimit) + " " : "";
-    command += Quote(HEADLESS_RUNNER);
-    command += ' ';
-    command += arguments;
-    command += " >";
-    command += Quote(out.string());
-    command += " 2>";
-    command += Quote(err.string());
-    command += " </dev/null";
-    RunResult result;
-    const int raw = std::system(command.c_str());
-    result.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.Out = ReadText(out);
-    result.Err = ReadText(err);
-    return result;
+  // Runs the runner on `arguments`: words split at blanks, where a word in
+  // single quotes (Path, Quote) may hold blanks. A run still going after
+  // `timeoutSeconds` is ended and has status -1.
+  RunResult Run(const std::string& arguments, int timeoutSeconds = 120) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, inWord = false;
+    for (char c : arguments) {
+      if (c == '\'') {
+        quoted = !quoted;
+        inWord = true;
+      } else if (c == ' ' && !quoted) {
+        if (inWord) words.push_back(word);
+        word.clear();
+        inWord = false;
+      } else {
+        word += c;
+        inWord = true;
+      }
+    }
+    if (inWord) words.push_back(word);
+    const ProgramRun run = RunProgram(HEADLESS_RUNNER, words, false, timeoutSeconds);
+    return {run.Status, run.Out, run.Err};
   }
 
   // Built with += (GCC 12 warns falsely about a chain of + here).
@@ -130,16 +128,12 @@ TEST_F(HeadlessRunner, RunsFramesWithScriptPngWavAndMemory) {
   // The pictures: the whole 640 x 480 screen; inside the viewport the tile
   // layer's colour 1 at full brightness (the fade-in is over by frame 60).
   for (const char* name : {"frame60.png", "last.png"}) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir_ / name).string().c_str())) << name;
-    EXPECT_EQ(image.width, 640u);
-    EXPECT_EQ(image.height, 480u);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) << image.message;
-    const uint8_t* centre = &rgb[(280 * 640 + 320) * 3];
+    PngPicture image;
+    std::string error;
+    ASSERT_TRUE(ReadPng(dir_ / name, image, &error)) << error;
+    EXPECT_EQ(image.Width, 640);
+    EXPECT_EQ(image.Height, 480);
+    const uint8_t* centre = &image.Rgb[(280 * 640 + 320) * 3];
     EXPECT_EQ(centre[0], 252) << name;
     EXPECT_EQ(centre[1], 0) << name;
     EXPECT_EQ(centre[2], 0) << name;
@@ -297,14 +291,16 @@ TEST_F(HeadlessRunner, WhatSitsAtAFilesNameNeverHangsTheRunOrIsWrittenThrough) {
     const bool image = file == "image", nvram = file == "nvram";
     if (!image) WriteGameImage();
     const fs::path at = dir_ / (image ? GameImageName : nvram ? NvramName : "out");
+    bool planted = true;  // false where the host cannot make it (FIFOs and links on Windows)
     switch (c.What) {
-      case Plant::Fifo: ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); break;
+      case Plant::Fifo: planted = MakeFifo(at); break;
       case Plant::Folder: fs::create_directory(at); break;
-      case Plant::Link: fs::create_symlink(victim, at); break;
-      case Plant::Dangling: fs::create_symlink(dir_ / "elsewhere" / "none", at); break;
-      case Plant::DevZero: fs::create_symlink("/dev/zero", at); break;
+      case Plant::Link: planted = MakeSymlink(victim, at); break;
+      case Plant::Dangling: planted = MakeSymlink(dir_ / "elsewhere" / "none", at); break;
+      case Plant::DevZero: planted = MakeSymlink("/dev/zero", at); break;
       case Plant::Empty: std::ofstream{at}; break;
     }
+    if (!planted) continue;
     const std::string output = image || nvram ? "" : " " + file + Path("out");
     const RunResult r = Run("--dir " + Path("") + " --frames 3" + output, 10);
     EXPECT_EQ(r.Status, c.Status) << r.Err;
@@ -358,7 +354,7 @@ TEST_F(HeadlessRunner, EveryReportIsWrittenAndCounted) {
 
 TEST_F(HeadlessRunner, RefusesScriptsThatAreNotRegularFilesOrHaveEndlessLines) {
   fs::create_directory(dir_ / "folder");
-  ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  const bool fifo = MakeFifo(dir_ / "fifo");  // false on Windows
   const std::string oneLine = (dir_ / "one-line.txt").string();
   std::ofstream(oneLine) << std::string(100000, '1');
   const struct {
@@ -366,11 +362,12 @@ TEST_F(HeadlessRunner, RefusesScriptsThatAreNotRegularFilesOrHaveEndlessLines) {
     std::string Message;
   } cases[] = {
       {(dir_ / "folder").string(), "is not a regular file but a folder"},
-      {(dir_ / "fifo").string(), "is not a regular file but a FIFO"},
-      {"/dev/zero", "is not a regular file but a character device"},
+      {fifo ? (dir_ / "fifo").string() : "", "is not a regular file but a FIFO"},
+      {EndlessDevice().string(), "is not a regular file but a character device"},
       {oneLine, oneLine + ":1: the line is 100000 bytes long"},
   };
   for (const auto& c : cases) {
+    if (c.Path.empty()) continue;  // the host has no such thing
     SCOPED_TRACE(c.Path);
     const RunResult r = Run("--frames 1 --input " + Quote(c.Path), 10);
     EXPECT_EQ(r.Status, 2);

@@ -4,8 +4,9 @@
 # and the short runs of the frame pictures. Fails on a report on standard
 # error, a failed run, lost book-keeping or a run that does not repeat.
 #
-#   cmake -DRUNNER=... -DIMAGE=... -DSCRIPTS=... -DOUT=... -P run_sessions.cmake
-# Pictures of every stage are left in OUT.
+#   cmake -DRUNNER=... [-DEMULATOR=...] -DIMAGE=... -DSCRIPTS=... -DOUT=... -P run_sessions.cmake
+# Pictures of every stage are left in OUT. EMULATOR, when given, is the
+# command the runner is started through (Wine for a Windows runner).
 
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
@@ -14,7 +15,7 @@ file(COPY ${IMAGE} DESTINATION ${OUT})
 # play(RUN SCRIPT FRAMES [runner options]): RUN names the dump and the sound.
 function(play run script frames)
   execute_process(
-    COMMAND ${RUNNER} --dir ${OUT} --frames ${frames} --input ${SCRIPTS}/${script}.txt
+    COMMAND ${EMULATOR} ${RUNNER} --dir ${OUT} --frames ${frames} --input ${SCRIPTS}/${script}.txt
             --dump-memory ${OUT}/${run}.mem --wav ${OUT}/${run}.wav ${ARGN}
     RESULT_VARIABLE status
     ERROR_VARIABLE errors)

@@ -2,10 +2,6 @@
 // named with its number, and the script file refused unless it is a regular
 // file of sensible size, without ever waiting on it.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +17,7 @@
 
 #include "platform/input.h"
 #include "shell/input_script.h"
+#include "support/host.h"
 
 namespace fs = std::filesystem;
 
@@ -162,9 +159,7 @@ ReadOutcome ReadGuarded(const std::string& path) {
     done->set_value();
   }).detach();
   if (finished.wait_for(std::chrono::seconds(1)) != std::future_status::ready) {
-    // A reader stuck opening a FIFO goes on once a writer comes and goes.
-    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) close(fd);
+    UnblockFifo(path);
     return {};
   }
   ReadOutcome result = *outcome;
@@ -175,9 +170,7 @@ ReadOutcome ReadGuarded(const std::string& path) {
 class ScriptFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/selvarinth-script-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = MakeTempFolder("selvarinth-script");
   }
   void TearDown() override {
     std::error_code ignored;
@@ -196,14 +189,17 @@ struct FileCase {
 };
 
 TEST_F(ScriptFile, ReadsRegularFilesAndRefusesEveryOtherKind) {
-  std::ofstream(Path("script.txt")) << "1 down F1\n";
+  // Binary streams: the files hold these bytes on every host (a text stream
+  // on Windows writes CRLF).
+  std::ofstream(Path("script.txt"), std::ios::binary) << "1 down F1\n";
   std::ofstream(Path("empty.txt")).flush();
   fs::create_directory(Path("folder"));
-  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
-  fs::create_symlink(Path("gone.txt"), Path("dangling"));
-  fs::create_symlink(Path("script.txt"), Path("link"));
+  // What the host cannot make (FIFOs and links on Windows, an unreadable
+  // file for root) is left out.
+  const bool fifo = MakeFifo(Path("fifo"));
+  const bool links = MakeSymlink(Path("gone.txt"), Path("dangling")) && MakeSymlink(Path("script.txt"), Path("link"));
   std::ofstream(Path("locked.txt")) << "1 down F1\n";
-  fs::permissions(Path("locked.txt"), fs::perms::none);
+  const bool locked = MakeUnreadable(Path("locked.txt"));
   {
     std::ofstream(Path("huge.txt")).flush();
     fs::resize_file(Path("huge.txt"), InputScriptLargest + 1);  // sparse: no disk space used
@@ -211,20 +207,20 @@ TEST_F(ScriptFile, ReadsRegularFilesAndRefusesEveryOtherKind) {
 
   const std::vector<FileCase> cases = {
       {"regular file", Path("script.txt"), nullptr},
-      {"link to a regular file", Path("link"), nullptr},
+      {"link to a regular file", links ? Path("link") : "", nullptr},
       {"empty file", Path("empty.txt"), nullptr},
       {"folder", Path("folder"), "is not a regular file but a folder"},
-      {"FIFO without a writer", Path("fifo"), "is not a regular file but a FIFO"},
-      {"endless device", "/dev/zero", "is not a regular file but a character device"},
-      {"dangling link", Path("dangling"), "cannot read the input script"},
+      {"FIFO without a writer", fifo ? Path("fifo") : "", "is not a regular file but a FIFO"},
+      {"endless device", EndlessDevice().string(), "is not a regular file but a character device"},
+      {"dangling link", links ? Path("dangling") : "", "cannot read the input script"},
       {"missing file", Path("missing.txt"), "No such file or directory"},
-      {"unreadable file", Path("locked.txt"), "Permission denied"},
+      {"unreadable file", locked ? Path("locked.txt") : "", "Permission denied"},
       {"file over the size cap", Path("huge.txt"), "is 16777217 bytes long, more than the 16777216"},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.What);
-    if (c.Path == Path("locked.txt") && geteuid() == 0) {
-      std::puts("unreadable file: skipped, root reads any file");
+    if (c.Path.empty()) {
+      std::printf("%s: skipped, this host cannot make one here\n", c.What);
       continue;
     }
     const ReadOutcome r = ReadGuarded(c.Path);
@@ -242,7 +238,7 @@ TEST_F(ScriptFile, ReadsRegularFilesAndRefusesEveryOtherKind) {
 }
 
 TEST_F(ScriptFile, LoadNamesTheFileAndTheLine) {
-  std::ofstream(Path("s.txt")) << "1 down F1\r\n2 down F99\r\n";
+  std::ofstream(Path("s.txt"), std::ios::binary) << "1 down F1\r\n2 down F99\r\n";
   std::vector<HeadlessInputEvent> events;
   InputScriptError error;
   EXPECT_FALSE(LoadInputScript(Path("s.txt"), events, error));

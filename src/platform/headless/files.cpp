@@ -1,9 +1,8 @@
 // What the headless backend writes out: the visible screen as an RGB PNG
-// (through libpng), made in memory, and the recorded sound as a WAV file,
-// written in blocks while it is recorded. Both replace their file whole
-// (platform/files.h).
-
-#include <png.h>
+// What the headless backend writes out: the visible screen as a PNG
+// (png.cpp), made in memory and replacing its file whole, and the recorded
+// sound as a WAV file, written in blocks while it is recorded into a new
+// file that takes the name at the end (platform/files.h).
 
 #include <algorithm>
 #include <cstring>
@@ -62,27 +61,12 @@ bool HeadlessWritePng(const std::string& path, std::string* error) {
     if (error) *error = path + ": nothing on the screen (no display mode and primary surface)";
     return false;
   }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(HeadlessScreenWidth());
-  image.height = static_cast<png_uint_32>(HeadlessScreenHeight());
-  image.format = PNG_FORMAT_RGB;
-  const auto stride = static_cast<png_int_32>(image.width * 3);
-  png_alloc_size_t size = 0;
   std::vector<uint8_t> png;
-  bool ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), stride, nullptr) != 0;
-  if (ok) {
-    png.resize(size);
-    ok = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), stride, nullptr) != 0;
-  }
-  if (!ok) {
-    if (error) *error = path + ": " + (image.message[0] ? image.message : "the PNG could not be made");
-    png_image_free(&image);
+  if (!headless::EncodePng(rgb.data(), HeadlessScreenWidth(), HeadlessScreenHeight(), png)) {
+    if (error) *error = path + ": the PNG could not be made";
     return false;
   }
-  png_image_free(&image);
-  return WriteWholeFile(path, png.data(), size, error);
+  return WriteWholeFile(path, png.data(), png.size(), error);
 }
 
 // --- the WAV file ------------------------------------------------------------

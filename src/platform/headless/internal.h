@@ -111,6 +111,10 @@ void ResetWav();
 void ResetInput();
 uint32_t KeyboardReads();
 
+// --- files (files.cpp, png.cpp) -----------------------------------------
+// `width` x `height` pixels of R, G, B bytes as a whole PNG file in `png`.
+bool EncodePng(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& png);
+
 // --- system (system.cpp) -------------------------------------------------
 void ResetSystem();
 // Called after every flip of the primary surface: runs the frame hook once

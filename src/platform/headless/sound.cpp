@@ -73,9 +73,9 @@ void PlayBuffer(SoundBuffer& b, uint64_t count, int32_t* mix) {
   // full volume: a plain sum.
   if (b.Volume == 0 && b.Position % 2 == 0 && size % 2 == 0) {
     while (count > 0) {
-      const uint64_t span = std::min<uint64_t>(count, (size - b.Position) / 2);
+      const auto span = static_cast<size_t>(std::min<uint64_t>(count, (size - b.Position) / 2));
       const uint8_t* from = bytes + b.Position;
-      for (uint64_t i = 0; i < span; ++i)
+      for (size_t i = 0; i < span; ++i)
         mix[i] += static_cast<int16_t>(from[2 * i] | from[2 * i + 1] << 8);
       mix += span;
       count -= span;
@@ -131,7 +131,7 @@ void PlaySound(uint64_t fromMicros, uint64_t toMicros) {
   const bool record = keep || stream;
   int32_t* mix = nullptr;
   if (record) {
-    MixScratch.assign(count, 0);
+    MixScratch.assign(static_cast<size_t>(count), 0);
     mix = MixScratch.data();
   }
   for (auto& device : Devices)
@@ -141,15 +141,16 @@ void PlaySound(uint64_t fromMicros, uint64_t toMicros) {
   // Silence for a gap while no device existed, then this stretch.
   const uint64_t recordedEnd = RecordStartSample + RecordedCount;
   if (first > recordedEnd) {
-    const uint64_t gap = first - recordedEnd;
+    const auto gap = static_cast<size_t>(first - recordedEnd);
     if (keep) Recorded.resize(Recorded.size() + gap, 0);
     if (stream) StreamWavSamples(nullptr, gap);
     RecordedCount += gap;
   }
-  SampleScratch.resize(count);
-  for (uint64_t i = 0; i < count; ++i) SampleScratch[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
+  const auto n = static_cast<size_t>(count);
+  SampleScratch.resize(n);
+  for (size_t i = 0; i < n; ++i) SampleScratch[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
   if (keep) Recorded.insert(Recorded.end(), SampleScratch.begin(), SampleScratch.end());
-  if (stream) StreamWavSamples(SampleScratch.data(), count);
+  if (stream) StreamWavSamples(SampleScratch.data(), n);
   RecordedCount += count;
 }
 

@@ -89,6 +89,17 @@ const char* FileErrorText(int error) {
   return std::strerror(error);
 }
 
+const char* FileKindText(const char* path) {
+  struct stat info;
+  if (stat(path, &info) != 0) return "not a file";
+  if (S_ISDIR(info.st_mode)) return "a folder";
+  if (S_ISFIFO(info.st_mode)) return "a FIFO";
+  if (S_ISCHR(info.st_mode)) return "a character device";
+  if (S_ISBLK(info.st_mode)) return "a block device";
+  if (S_ISSOCK(info.st_mode)) return "a socket";
+  return "not a file";
+}
+
 size_t FileRead(const char* path, void* buffer, size_t size, FileStatus* status) {
   if (status) *status = FileStatus{};
   // O_NONBLOCK: opening a FIFO would otherwise wait for a writer for ever.
@@ -128,8 +139,7 @@ struct FileReplacement {
   std::string Path;
   std::string Temporary;
   int Fd = -1;
-  uint64_t End = 0;  // bytes appended so far
-  int Error = 0;     // the first failure, 0 if none
+  int Error = 0;  // the first failure, 0 if none
 };
 
 FileReplacement* FileReplacementStart(const char* path, FileStatus* status) {
@@ -152,9 +162,7 @@ FileReplacement* FileReplacementStart(const char* path, FileStatus* status) {
 
 bool FileReplacementWrite(FileReplacement* r, const void* bytes, size_t size) {
   if (r->Error != 0) return false;
-  if (!WriteAll(r->Fd, bytes, size, r->Error)) return false;
-  r->End += size;
-  return true;
+  return WriteAll(r->Fd, bytes, size, r->Error);
 }
 
 bool FileReplacementWriteAt(FileReplacement* r, uint64_t offset, const void* bytes, size_t size) {

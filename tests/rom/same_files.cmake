@@ -1,0 +1,27 @@
+cmake_minimum_required(VERSION 3.25)
+
+# Fails unless folders A and B hold the same file names with the same bytes.
+#   cmake -DA=... -DB=... -P same_files.cmake
+
+file(GLOB names RELATIVE ${A} ${A}/*)
+file(GLOB others RELATIVE ${B} ${B}/*)
+list(SORT names)
+list(SORT others)
+if(NOT names STREQUAL others)
+  message(FATAL_ERROR "${A} holds ${names}\n${B} holds ${others}")
+endif()
+if(names STREQUAL "")
+  message(FATAL_ERROR "${A} is empty")
+endif()
+set(differ)
+foreach(name ${names})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${A}/${name} ${B}/${name} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    list(APPEND differ ${name})
+  endif()
+endforeach()
+if(differ)
+  message(FATAL_ERROR "these files differ between ${A} and ${B}: ${differ}")
+endif()
+list(LENGTH names count)
+message(STATUS "${count} files alike")

@@ -1,0 +1,16 @@
+#pragma once
+// Reads the PNG files the runner and the headless backend write.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct PngPicture {
+  int Width = 0, Height = 0;
+  int Channels = 0;          // as stored: 3 for RGB
+  std::vector<uint8_t> Rgb;  // Width x Height x 3 bytes, rows top to bottom
+};
+
+// False with the reason in `error` when the file is missing or not a PNG.
+bool ReadPng(const std::filesystem::path& path, PngPicture& picture, std::string* error = nullptr);
