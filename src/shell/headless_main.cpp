@@ -61,7 +61,8 @@ Options:
                        ends only when Escape is held for four frames.
   --input FILE         the input script (below)
   --png FRAME:FILE     write the visible screen after frame FRAME's picture
-                       as an RGB PNG through the current palette; repeatable
+                       as an 8-bit indexed PNG with the current palette;
+                       repeatable
   --wav FILE           write all sound the device played (16-bit mono,
                        44100 Hz) as a WAV file, written while it plays and
                        taking its name at the end
@@ -196,11 +197,10 @@ void OnFrame(uint32_t frame) {
   LastFrameAt = std::chrono::steady_clock::now();
   if (frame == 1) FirstFrameAt = LastFrameAt;
   const auto [first, last] = Run.Pngs.equal_range(frame);
+  // Encoded now, written behind the run (reported once it has ended).
   for (auto it = first; it != last; ++it) {
     std::string error;
-    if (HeadlessWritePng(it->second, &error)) {
-      std::fprintf(stderr, "%s: frame %u: wrote %s\n", Program, frame, it->second.c_str());
-    } else {
+    if (!HeadlessQueuePng(it->second, frame, &error)) {
       std::fprintf(stderr, "%s: frame %u: %s\n", Program, frame, error.c_str());
       ++PngFailures;
     }
@@ -316,6 +316,14 @@ int main(int argc, char** argv) {
 
   // The main thread only waits for the exit post, the thread's last act.
   HeadlessJoinThreads();
+  for (const HeadlessPngResult& png : HeadlessFinishPngs()) {
+    if (png.Error.empty()) {
+      std::fprintf(stderr, "%s: frame %u: wrote %s\n", Program, png.Tag, png.Path.c_str());
+    } else {
+      std::fprintf(stderr, "%s: frame %u: %s\n", Program, png.Tag, png.Error.c_str());
+      ++PngFailures;
+    }
+  }
   int status = ExitNormal;
   if (!HeadlessExitPosted()) {
     std::fprintf(stderr, "%s: the emulation thread ended without posting the exit\n", Program);

@@ -5,7 +5,12 @@
 // file that takes the name at the end (platform/files.h).
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -56,18 +61,113 @@ bool HeadlessScreenRgb(std::vector<uint8_t>& rgb) {
 }
 
 bool HeadlessWritePng(const std::string& path, std::string* error) {
-  std::vector<uint8_t> rgb;
-  if (!HeadlessScreenRgb(rgb)) {
+  const uint8_t* pixels = HeadlessScreenPixels();
+  if (!pixels || HeadlessScreenWidth() <= 0 || HeadlessScreenHeight() <= 0) {
     if (error) *error = path + ": nothing on the screen (no display mode and primary surface)";
     return false;
   }
-  std::vector<uint8_t> png;
-  if (!headless::EncodePng(rgb.data(), HeadlessScreenWidth(), HeadlessScreenHeight(), png)) {
+  // Kept between pictures: the runner writes many of the same size.
+  static std::vector<uint8_t> png;
+  if (!headless::EncodePng(pixels, HeadlessScreenWidth(), HeadlessScreenHeight(), HeadlessScreenPitch(),
+                           HeadlessScreenPalette(), png)) {
     if (error) *error = path + ": the PNG could not be made";
     return false;
   }
   return WriteWholeFile(path, png.data(), png.size(), error);
 }
+
+// --- pictures written behind the run ------------------------------------------
+
+namespace {
+
+// A copy of the screen, encoded and written by the writer thread.
+struct PendingPng {
+  std::string Path;
+  uint32_t Tag;
+  int Width, Height;
+  std::vector<uint8_t> Pixels;  // rows back to back
+  PaletteEntry Colours[256];
+};
+
+// The queue, the writer thread that empties it, and what became of each.
+// At most this many pictures wait at a time; the run waits for room, so
+// that a picture every frame cannot fill the memory.
+constexpr size_t PngsWaitingMost = 64;
+std::mutex PngMutex;
+std::condition_variable PngChanged;
+std::deque<PendingPng> PngQueue;
+std::vector<HeadlessPngResult> PngResults;
+std::thread PngWriter;
+bool PngWriterStops = false;
+
+void WritePngs() {
+  std::unique_lock<std::mutex> lock(PngMutex);
+  for (;;) {
+    PngChanged.wait(lock, [] { return !PngQueue.empty() || PngWriterStops; });
+    if (PngQueue.empty()) return;
+    PendingPng png = std::move(PngQueue.front());
+    PngQueue.pop_front();
+    PngChanged.notify_all();  // room again
+    lock.unlock();
+    std::string error;
+    static std::vector<uint8_t> bytes;  // this thread's only
+    if (headless::EncodePng(png.Pixels.data(), png.Width, png.Height, png.Width, png.Colours, bytes))
+      WriteWholeFile(png.Path, bytes.data(), bytes.size(), &error);
+    else
+      error = png.Path + ": the PNG could not be made";
+    lock.lock();
+    PngResults.push_back({png.Path, png.Tag, error});
+  }
+}
+
+void StopPngWriter() {
+  {
+    std::lock_guard<std::mutex> lock(PngMutex);
+    PngWriterStops = true;
+  }
+  PngChanged.notify_all();
+  if (PngWriter.joinable()) PngWriter.join();
+  PngWriterStops = false;
+}
+
+}  // namespace
+
+bool HeadlessQueuePng(const std::string& path, uint32_t tag, std::string* error) {
+  const uint8_t* pixels = HeadlessScreenPixels();
+  if (!pixels || HeadlessScreenWidth() <= 0 || HeadlessScreenHeight() <= 0) {
+    if (error) *error = path + ": nothing on the screen (no display mode and primary surface)";
+    return false;
+  }
+  PendingPng png{path, tag, HeadlessScreenWidth(), HeadlessScreenHeight(), {}, {}};
+  const auto rowBytes = static_cast<size_t>(png.Width);
+  png.Pixels.resize(rowBytes * static_cast<size_t>(png.Height));
+  for (int y = 0; y < png.Height; ++y)
+    std::memcpy(&png.Pixels[rowBytes * static_cast<size_t>(y)], pixels + static_cast<size_t>(y) * HeadlessScreenPitch(),
+                rowBytes);
+  std::memcpy(png.Colours, HeadlessScreenPalette(), sizeof png.Colours);
+  std::unique_lock<std::mutex> lock(PngMutex);
+  if (!PngWriter.joinable()) PngWriter = std::thread(WritePngs);
+  PngChanged.wait(lock, [] { return PngQueue.size() < PngsWaitingMost; });
+  PngQueue.push_back(std::move(png));
+  PngChanged.notify_all();
+  return true;
+}
+
+std::vector<HeadlessPngResult> HeadlessFinishPngs() {
+  StopPngWriter();
+  std::lock_guard<std::mutex> lock(PngMutex);
+  return std::exchange(PngResults, {});
+}
+
+namespace headless {
+
+void ResetPngWriter() {
+  StopPngWriter();
+  std::lock_guard<std::mutex> lock(PngMutex);
+  PngResults.clear();
+}
+
+}  // namespace headless
 
 // --- the WAV file ------------------------------------------------------------
 

@@ -207,6 +207,7 @@ void HeadlessReset(const HeadlessConfig& config) {
   ResetDisplay();
   ResetSound();
   ResetWav();
+  ResetPngWriter();
   ResetInput();
   CurrentConfig = config;
   RefreshHz = config.RefreshHz > 0.0 && std::isfinite(config.RefreshHz) ? config.RefreshHz : 60.0;

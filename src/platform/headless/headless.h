@@ -109,8 +109,22 @@ std::pair<int, int> HeadlessDisplayMode();
 // The visible screen through the current palette: width x height x 3 bytes
 // of R, G, B; false while nothing is on the screen.
 bool HeadlessScreenRgb(std::vector<uint8_t>& rgb);
-// The visible screen through the current palette as an RGB PNG.
+// The visible screen as an 8-bit indexed PNG with the current palette.
 bool HeadlessWritePng(const std::string& path, std::string* error);
+// The same, with the work left to a writer thread of the backend: the
+// screen and its palette are copied now, and the pictures are encoded and
+// their files replaced one after another behind the run, each as
+// HeadlessWritePng replaces it (made new, flushed, renamed), so that the
+// run waits neither for the encoder nor for the disk. False when there is
+// nothing on the screen. HeadlessFinishPngs waits for all of them and
+// says how each went, in order; HeadlessReset waits for them too.
+bool HeadlessQueuePng(const std::string& path, uint32_t tag, std::string* error);
+struct HeadlessPngResult {
+  std::string Path;
+  uint32_t Tag;       // as queued
+  std::string Error;  // empty when the file was written
+};
+std::vector<HeadlessPngResult> HeadlessFinishPngs();
 
 // Everything the sound device has played, 16-bit mono at 44100 Hz, and
 // the sample of the time line where it starts (sample n lies at n / 44100 s).
