@@ -59,6 +59,23 @@ void BM_MergeSecondLayer(benchmark::State& state) {
   ShutDownDisplay();
 }
 
+// What ComposeFrame draws when every column of the layer's windows scrolls
+// by a line each frame (the reels spinning), and when nothing changes.
+void BM_ComposeChangedCells(benchmark::State& state) {
+  const bool reels = state.range(0) != 0;
+  const bool scrolling = state.range(1) != 0;
+  BusyPicture(reels, 1);
+  ComposeChangedCells();
+  for (auto _ : state) {
+    if (scrolling) {
+      for (unsigned a = 0xB000; a < 0xB800; ++a) ++Memory[a];
+    }
+    ComposeChangedCells();
+    benchmark::ClobberMemory();
+  }
+  ShutDownDisplay();
+}
+
 void BM_ComposeFrame(benchmark::State& state) {
   BusyPicture(state.range(0) != 0, 1);
   for (auto _ : state) {
@@ -76,5 +93,13 @@ BENCHMARK(BM_ComposeLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TileLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MergeSecondLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Arguments: the layout as above; 1 when the layer scrolls every frame.
+BENCHMARK(BM_ComposeChangedCells)
+    ->ArgNames({"reels", "scrolling"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

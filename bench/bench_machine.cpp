@@ -7,7 +7,12 @@
 // One iteration is one run from start-up to shutdown; its time is that of
 // frames 1..N only (the start-up's 128 measuring flips and the stop path
 // are left out). Reported: frames a second, and the emulated time per host
-// time ("x_realtime"; the goal is at least 200 on one core).
+// time ("x_realtime").
+//
+// BM_DemoPlaying runs the demo game's image (the build's bin/SLVR52_F.EXP)
+// through the gallery's third session (docs/screens/session3.txt: credits,
+// games, a 7-7-7 and its celebration) from a blank battery RAM, as the
+// headless runner plays it; the goal there is 1,000 times real time.
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +35,7 @@
 #include "runtime/emulation.h"
 #include "runtime/input.h"
 #include "runtime/sound_output.h"
+#include "shell/input_script.h"
 #include "tools/game_image_builder.h"
 #include "video/display.h"
 
@@ -39,8 +45,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr uint32_t FramesPerRun = 3000;  // 50 s of emulated time at 60 Hz
-
+uint32_t FramesPerRun = 3000;  // 50 s of emulated time at 60 Hz
 uint32_t StopAfter = 0;
 Clock::time_point FirstFrame, LastFrame;
 
@@ -72,11 +77,22 @@ bool PrepareGameImage(const fs::path& dir, std::string& error) {
   return static_cast<bool>(out);
 }
 
+// The demo's image in a folder of its own.
+bool PrepareDemoImage(const fs::path& dir, std::string& error) {
+  std::error_code failure;
+  fs::create_directories(dir, failure);
+  if (!failure) fs::copy_file(SELVARINTH_DEMO_IMAGE, dir / GameImageName, fs::copy_options::overwrite_existing, failure);
+  if (failure) error = std::string("cannot copy " SELVARINTH_DEMO_IMAGE ": ") + failure.message();
+  return !failure;
+}
+
 // Start-up as the headless runner does it; false with the failing step.
-bool StartUp(const fs::path& dir, int controlMode, std::string& error) {
+bool StartUp(const fs::path& dir, int controlMode, std::string& error,
+             std::vector<HeadlessInputEvent> script = {}) {
   HeadlessConfig config;
   config.RecordSound = false;
   HeadlessReset(config);
+  HeadlessSetInputScript(std::move(script));
   HeadlessSetFrameHook(OnFrame);
   ControlMode = controlMode;
   FindExeDir();
@@ -99,6 +115,7 @@ void ShutDown() {
 }
 
 void BM_MachineFullSpeed(benchmark::State& state) {
+  FramesPerRun = 3000;
   const int controlMode = static_cast<int>(state.range(0));
   const fs::path dir = fs::temp_directory_path() / ("selvarinth_bench_machine_" + std::to_string(getpid()));
   std::string error;
@@ -139,6 +156,47 @@ BENCHMARK(BM_MachineFullSpeed)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
+
+void BM_DemoPlaying(benchmark::State& state) {
+  FramesPerRun = 3220;  // the session's last frame
+  const fs::path dir = fs::temp_directory_path() / ("selvarinth_bench_demo_" + std::to_string(getpid()));
+  std::string error;
+  std::vector<HeadlessInputEvent> script;
+  InputScriptError scriptError;
+  if (!LoadInputScript(SELVARINTH_DEMO_SESSION, script, scriptError)) {
+    state.SkipWithError(scriptError.Message.c_str());
+    return;
+  }
+  if (!PrepareDemoImage(dir, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  double frameSeconds = 0;
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    fs::remove(dir / NvramName);  // every run from a blank battery RAM
+    StopAfter = FramesPerRun;
+    if (!StartUp(dir, 0, error, script) || !SystemStartThread(EmulationThread)) {
+      ShutDown();
+      state.SkipWithError(("start-up failed at " + (error.empty() ? "the thread" : error)).c_str());
+      break;
+    }
+    HeadlessJoinThreads();
+    ShutDown();
+    const double seconds = std::chrono::duration<double>(LastFrame - FirstFrame).count();
+    state.SetIterationTime(seconds);
+    frameSeconds += seconds;
+    frames += FramesPerRun - 1;
+  }
+  if (!HeadlessWarnings().empty()) state.SkipWithError(HeadlessWarnings().front().c_str());
+  fs::remove_all(dir);
+  if (frameSeconds <= 0) return;
+  const double fps = static_cast<double>(frames) / frameSeconds;
+  state.counters["frames_per_s"] = fps;
+  state.counters["x_realtime"] = fps * FramePeriodMs / 1000.0;
+  state.counters["frame_us"] = 1e6 / fps;
+}
+BENCHMARK(BM_DemoPlaying)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -16,8 +16,7 @@ windows=1
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libstb-dev                # the headless backend's PNG writer
-  zlib1g-dev                # the tests' PNG reader inflates with it
+  zlib1g-dev                # the headless backend's PNG writer deflates with it, the tests' reader inflates
   libz80ex-dev              # bench_cpu's side-by-side peer (benchmark only)
   pasmo                     # assembles the Z80 test programs
   unifont                   # glyphs of the program's fixed texts, taken at build time
@@ -32,7 +31,7 @@ if [ "$windows" = 1 ]; then
   packages+=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix  # the Windows cross compilers (MinGW-w64, GCC 12)
     googletest                                           # GoogleTest's sources, compiled for Windows
-    libz-mingw-w64-dev                                   # zlib for the Windows tests' PNG reader
+    libz-mingw-w64-dev                                   # zlib for the Windows PNG writer and reader
   )
 fi
 wine_packages=(wine wine64 wine32:i386)  # runs the Windows test programs

@@ -33,6 +33,7 @@ int UnpackGameImage(uint8_t* image, size_t size, const char* name) {
       {"tile graphics", TileGraphics, TileGraphicsSize},
   };
   ScrambleByOffset(image, size);
+  ++GraphicsGeneration;  // also when a block fails: the graphics may be half written
   BlockCursor cursor{image, image + size};
   int number = 1;
   for (const ImageBlock& block : blocks) {

@@ -17,6 +17,9 @@ inline constexpr size_t TileGraphicsSize = 524288;  // 8192 tiles, 8 × 8 pixels
 // tile n is bytes n × 256 .. n × 256 + 255, tile n is bytes n × 64 .. n × 64 + 63.
 alignas(64) inline uint8_t ReelGraphics[ReelGraphicsSize];
 alignas(64) inline uint8_t TileGraphics[TileGraphicsSize];
+// Counts the loads of the two graphics sets, so that a cache of what was
+// drawn from them (the frame composition's) can tell they were replaced.
+inline uint32_t GraphicsGeneration;
 
 // Reads the game image into Memory (from address 0), ReelGraphics and
 // TileGraphics, then loads the NVRAM. Returns 1, or 0 after a message that

@@ -14,6 +14,7 @@
 //   SurfaceGetBackBuffer         IDirectDrawSurface7::GetAttachedSurface (back buffer)
 //   SurfaceCreateOverMemory      IDirectDraw7::CreateSurface (caller's memory, system memory)
 //   SurfaceCreateOffscreen       IDirectDraw7::CreateSurface (off-screen plain, optional key 0)
+//   SurfaceRowsChanged           (none: a hint, see below)
 //   SurfaceFill                  IDirectDrawSurface7::Blt (colour fill, wait)
 //   SurfaceStretch               IDirectDrawSurface7::Blt (source rectangle onto destination rectangle)
 //   SurfaceCopyKeyed             IDirectDrawSurface7::BltFast (source colour key: index 0 not copied)
@@ -63,6 +64,13 @@ bool SurfaceCreateOverMemory(DisplayObject* display, int width, int height, int 
 bool SurfaceCreateOffscreen(DisplayObject* display, int width, int height, bool colourKeyZero,
                             Surface** surface);
 void SurfaceRelease(Surface* surface);
+// The caller has rewritten rows top..bottom - 1 of a surface over its own
+// memory. Whoever writes such a surface's memory directly reports every
+// change before the surface is next the source of a copy; a backend may then
+// leave alone destination rows that already hold the source rows unchanged
+// since it copied them last, and a backend that keeps no such record
+// ignores the call.
+void SurfaceRowsChanged(Surface* surface, int top, int bottom);
 
 // Fills `rect` (the whole surface when null) with palette index `index`.
 void SurfaceFill(Surface* destination, const Rect* rect, uint8_t index);

@@ -52,6 +52,29 @@ using FileReplaceHook = bool (*)(const char* temporaryPath);
 size_t FileReplace(const char* path, const void* buffer, size_t size, FileStatus* status,
                    FileReplaceHook beforeReplace = nullptr);
 
+// A replacement written in parts, for an output made while a run goes on:
+// the temporary file is created at the start (as FileReplace creates it),
+// written in order, and takes the file's name at FileReplacementFinish,
+// with the same guarantees as FileReplace; until then the old file stays.
+struct FileReplacement;
+
+// Null, with the reason in `status`, when no temporary file could be made.
+FileReplacement* FileReplacementStart(const char* path, FileStatus* status);
+// Appends `size` bytes. A failure is kept and reported by the finish; the
+// writes after it do nothing. False once a write has failed.
+bool FileReplacementWrite(FileReplacement* replacement, const void* bytes, size_t size);
+// Writes `size` bytes over what was written at `offset` (a header's sizes,
+// known only at the end); the next append still goes to the end.
+bool FileReplacementWriteAt(FileReplacement* replacement, uint64_t offset, const void* bytes, size_t size);
+// Flushes the temporary file and gives it the file's name; frees
+// `replacement`. False with the reason in `status` (the first failed write,
+// if any), in which case the temporary file is removed and the old file is
+// as it was.
+bool FileReplacementFinish(FileReplacement* replacement, FileStatus* status,
+                           FileReplaceHook beforeReplace = nullptr);
+// Removes the temporary file and frees `replacement`; the old file stays.
+void FileReplacementAbandon(FileReplacement* replacement);
+
 // Whether FileReplace(path) can be expected to work: the name is free or a
 // regular file (not a link), and a file can be created in its folder. For
 // outputs checked before a long run. False with the reason in `status`.

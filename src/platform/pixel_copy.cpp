@@ -33,7 +33,8 @@ void FillPixels(const PixelView& destination, const Rect* rect, uint8_t index) {
 }
 
 void StretchPixels(const PixelView& destination, const Rect& destRect, const PixelView& source,
-                   const Rect& sourceRect) {
+                   const Rect& sourceRect, uint64_t* destRowHolds, const uint64_t* sourceRowVersions) {
+  const bool tracked = destRowHolds && sourceRowVersions;
   if (!RectInside(source, sourceRect)) return;
   const int destW = destRect.Right - destRect.Left, destH = destRect.Bottom - destRect.Top;
   if (destW <= 0 || destH <= 0) return;
@@ -60,12 +61,16 @@ void StretchPixels(const PixelView& destination, const Rect& destRect, const Pix
   int sy = sourceRect.Top + static_cast<int>(start / destH);
   int64_t remainder = start % destH;
   for (int y = clip.Top; y < clip.Bottom; ++y) {
-    const uint8_t* srcRow = Row(source, sy);
-    uint8_t* dstRow = Row(destination, y) + clip.Left;
-    if (sameWidth) {
-      std::memmove(dstRow, srcRow + firstColumn, static_cast<size_t>(width));
-    } else {
-      for (int x = 0; x < width; ++x) dstRow[x] = srcRow[columns[static_cast<size_t>(x)]];
+    // A tracked row that holds this source row already is left alone.
+    if (!tracked || destRowHolds[y] != sourceRowVersions[sy]) {
+      const uint8_t* srcRow = Row(source, sy);
+      uint8_t* dstRow = Row(destination, y) + clip.Left;
+      if (sameWidth) {
+        std::memmove(dstRow, srcRow + firstColumn, static_cast<size_t>(width));
+      } else {
+        for (int x = 0; x < width; ++x) dstRow[x] = srcRow[columns[static_cast<size_t>(x)]];
+      }
+      if (tracked) destRowHolds[y] = sourceRowVersions[sy];
     }
     remainder += srcH;
     while (remainder >= destH) {
@@ -98,8 +103,8 @@ void CopyPixels(const PixelView& destination, int x, int y, const PixelView& sou
     const uint8_t* srcRow = Row(source, s.Top + row) + s.Left;
     uint8_t* dstRow = Row(destination, top + row) + left;
     if (keyZero) {
-      for (int col = 0; col < width; ++col)
-        if (srcRow[col] != 0) dstRow[col] = srcRow[col];
+      // Every byte written back, so that the loop becomes packed selects.
+      for (int col = 0; col < width; ++col) dstRow[col] = srcRow[col] != 0 ? srcRow[col] : dstRow[col];
     } else {
       std::memmove(dstRow, srcRow, static_cast<size_t>(width));
     }

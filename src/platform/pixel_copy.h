@@ -25,8 +25,16 @@ void FillPixels(const PixelView& destination, const Rect* rect, uint8_t index);
 // source) onto `destRect`, clipped to the destination: destination row y
 // takes source row top + (y - destTop) * srcH / destH, columns likewise; the
 // mapping is that of the whole rectangle, so clipping does not shift it.
+//
+// With `destRowHolds` and `sourceRowVersions` (one entry per row of the
+// destination and of the source): a destination row is left alone when its
+// entry equals the version of the source row it would take, and takes the
+// version when it is copied. The caller keeps the versions distinct for
+// every content a row has had, and the entries of rows written otherwise
+// 0, which no version is.
 void StretchPixels(const PixelView& destination, const Rect& destRect, const PixelView& source,
-                   const Rect& sourceRect);
+                   const Rect& sourceRect, uint64_t* destRowHolds = nullptr,
+                   const uint64_t* sourceRowVersions = nullptr);
 
 // Copies `sourceRect` (the whole source when null; it must lie inside the
 // source) to (x, y), clipped to the destination; with `keyZero` source

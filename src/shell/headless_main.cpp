@@ -12,6 +12,7 @@
 // is 1.
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,9 +61,11 @@ Options:
                        ends only when Escape is held for four frames.
   --input FILE         the input script (below)
   --png FRAME:FILE     write the visible screen after frame FRAME's picture
-                       as an RGB PNG through the current palette; repeatable
+                       as an 8-bit indexed PNG with the current palette;
+                       repeatable
   --wav FILE           write all sound the device played (16-bit mono,
-                       44100 Hz) as a WAV file at the end
+                       44100 Hz) as a WAV file, written while it plays and
+                       taking its name at the end
   --dump-memory FILE   write the 64 KB address space (Memory) at the end
   --lang ID            system language identifier: 1028 (Chinese, Taiwan),
                        2052 (Chinese, PRC) or any other (default 1033)
@@ -185,15 +188,19 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help) {
 Options Run;
 uint32_t LastFrame = 0;
 int PngFailures = 0;
+// Host time at the pictures of frame 1 and of the last frame: the run's
+// speed without the start-up and the stop.
+std::chrono::steady_clock::time_point FirstFrameAt, LastFrameAt;
 
 void OnFrame(uint32_t frame) {
   LastFrame = frame;
+  LastFrameAt = std::chrono::steady_clock::now();
+  if (frame == 1) FirstFrameAt = LastFrameAt;
   const auto [first, last] = Run.Pngs.equal_range(frame);
+  // Encoded now, written behind the run (reported once it has ended).
   for (auto it = first; it != last; ++it) {
     std::string error;
-    if (HeadlessWritePng(it->second, &error)) {
-      std::fprintf(stderr, "%s: frame %u: wrote %s\n", Program, frame, it->second.c_str());
-    } else {
+    if (!HeadlessQueuePng(it->second, frame, &error)) {
       std::fprintf(stderr, "%s: frame %u: %s\n", Program, frame, error.c_str());
       ++PngFailures;
     }
@@ -260,6 +267,7 @@ int StartUpFailed(const char* step) {
   std::fprintf(stderr, "%s: start-up failed at %s%s%s\n", Program, step, warning.empty() ? "" : ": ",
                warning.c_str());
   ShutDown();
+  HeadlessAbandonWav();
   return ExitFailure;
 }
 
@@ -281,8 +289,12 @@ int main(int argc, char** argv) {
 
   HeadlessConfig config;
   config.RefreshHz = Run.RefreshHz;
-  config.RecordSound = !Run.Wav.empty();
+  config.RecordSound = false;  // the WAV file is written as the sound plays
   HeadlessReset(config);
+  if (std::string error; !Run.Wav.empty() && !HeadlessStartWav(Run.Wav, &error)) {
+    std::fprintf(stderr, "%s: %s\n", Program, error.c_str());
+    return ExitFailure;
+  }
   HeadlessSetInputScript(std::move(script));
   HeadlessSetFrameHook(OnFrame);
   SetLanguage(Run.Language);
@@ -304,6 +316,14 @@ int main(int argc, char** argv) {
 
   // The main thread only waits for the exit post, the thread's last act.
   HeadlessJoinThreads();
+  for (const HeadlessPngResult& png : HeadlessFinishPngs()) {
+    if (png.Error.empty()) {
+      std::fprintf(stderr, "%s: frame %u: wrote %s\n", Program, png.Tag, png.Path.c_str());
+    } else {
+      std::fprintf(stderr, "%s: frame %u: %s\n", Program, png.Tag, png.Error.c_str());
+      ++PngFailures;
+    }
+  }
   int status = ExitNormal;
   if (!HeadlessExitPosted()) {
     std::fprintf(stderr, "%s: the emulation thread ended without posting the exit\n", Program);
@@ -311,6 +331,12 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "%s: ran %u frames, %.3f ms of virtual time\n", Program, LastFrame,
                static_cast<double>(HeadlessNowMicroseconds()) / 1000.0);
+  if (LastFrame > 1) {
+    const double hostMs = std::chrono::duration<double, std::milli>(LastFrameAt - FirstFrameAt).count();
+    const double playedMs = (LastFrame - 1) * FramePeriodMs;
+    std::fprintf(stderr, "%s: frames 1 to %u took %.1f ms of host time, %.0f times real time\n", Program,
+                 LastFrame, hostMs, hostMs > 0 ? playedMs / hostMs : 0.0);
+  }
   if (const uint64_t reports = HeadlessWarningCount(); reports > 0)
     std::fprintf(stderr, "%s: %llu reports in all\n", Program, static_cast<unsigned long long>(reports));
   if (!ShutDown()) status = ExitFailure;
@@ -324,8 +350,10 @@ int main(int argc, char** argv) {
   if (PngFailures) status = ExitFailure;
   if (!Run.Wav.empty()) {
     std::string error;
-    if (HeadlessWriteWav(Run.Wav, &error)) {
-      std::fprintf(stderr, "%s: wrote %s (%zu samples)\n", Program, Run.Wav.c_str(), HeadlessSoundPlayed().size());
+    uint64_t samples = 0;
+    if (HeadlessFinishWav(&error, &samples)) {
+      std::fprintf(stderr, "%s: wrote %s (%llu samples)\n", Program, Run.Wav.c_str(),
+                   static_cast<unsigned long long>(samples));
     } else {
       std::fprintf(stderr, "%s: %s\n", Program, error.c_str());
       status = ExitFailure;

@@ -1,6 +1,7 @@
 #include "video/compose.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "board/memory.h"
@@ -65,6 +66,199 @@ void MergeWindow(const LayerWindow& w) {
       line = (line + static_cast<unsigned>(run)) & 0xFF;
     }
   }
+}
+
+// --- frame to frame ------------------------------------------------------------
+//
+// What the last ComposeChangedCells drew from: copies of the video memory,
+// the scroll bytes, the layout, the graphics' generation and the strip's
+// state. A cell of the picture is drawn again only when one of its inputs
+// differs from these copies. Only the parts that the current layout's
+// windows read are kept up to date; a change of layout draws everything
+// and copies everything again.
+
+constexpr int LayerMapBytes = 0x800;         // the four maps' codes, 0x9800-0x9FFF
+constexpr uint16_t LayerMaps = 0x9800;
+constexpr uint16_t ScrollBytes = 0xB000;     // four groups of 64 at 0x200 apart
+constexpr int ScrollGroups = 4;
+constexpr int ScrollGroupStride = 0x200;
+
+struct ComposedFrom {
+  bool Valid = false;
+  bool Reels = false;
+  uint32_t Generation = 0;
+  uint8_t TileCodes[TileRows * TileColumns];
+  uint8_t TileAttributes[TileRows * TileColumns];
+  uint8_t MapCodes[LayerMapBytes];
+  uint8_t MapAttributes[LayerMapBytes];
+  uint8_t Scroll[ScrollGroups][64];
+  int32_t Strip = -1;  // pressed buttons (bit i) and the image set; -1 not drawn
+};
+ComposedFrom Seen;
+
+// Cells to draw: bit c of row r is the cell at buffer columns 8c..8c + 7,
+// rows 8r..8r + 7.
+uint64_t DirtyCells[TileRows];
+
+constexpr uint64_t ColumnBits(int first, int count) {
+  return count >= 64 ? ~0ull : ((1ull << count) - 1) << first;
+}
+
+// Bits of the bytes of a[0..63] that differ from b[0..63].
+uint64_t DifferingBytes(const uint8_t* a, const uint8_t* b) {
+  if (std::memcmp(a, b, 64) == 0) return 0;
+  uint64_t bits = 0;
+  for (int k = 0; k < 64; ++k) bits |= static_cast<uint64_t>(a[k] != b[k]) << k;
+  return bits;
+}
+
+// Marking also brings the copies up to date, row by row as they differ:
+// most frames change little, and copying everything would cost as much as
+// the comparing.
+void MarkTileLayer() {
+  for (int r = 0; r < TileRows; ++r) {
+    const uint8_t* codes = Memory + TileCodes + 64 * r;
+    const uint64_t changed = DifferingBytes(codes, Seen.TileCodes + 64 * r) |
+                             DifferingBytes(codes + AttributeOffset, Seen.TileAttributes + 64 * r);
+    if (!changed) continue;
+    DirtyCells[r] |= changed;
+    std::memcpy(Seen.TileCodes + 64 * r, codes, 64);
+    std::memcpy(Seen.TileAttributes + 64 * r, codes + AttributeOffset, 64);
+  }
+}
+
+// A window's cells whose column scrolled, or whose rows show a map cell
+// that changed. A cell's 8 rows show at most two tile rows of the map.
+void MarkWindow(const LayerWindow& w) {
+  const int firstColumn = w.X0 / 8, firstRow = w.Y0 / 8, cellRows = w.Rows / 8;
+  const unsigned mapOffset = w.MapBase - LayerMaps;  // the window's column 0
+  const unsigned scrollGroup = (w.ScrollBase - ScrollBytes) / ScrollGroupStride;
+  const unsigned scrollColumn = (w.ScrollBase - ScrollBytes) % ScrollGroupStride;
+  uint8_t changedTileRows[64] = {};  // by window column: bit t, map row t changed
+  bool anyMapChange = false;
+  for (int t = 0; t < 8; ++t) {
+    const unsigned at = mapOffset + 64 * t;
+    const uint8_t* codes = Memory + LayerMaps + at;
+    if (std::memcmp(codes, Seen.MapCodes + at, static_cast<size_t>(w.Columns)) == 0 &&
+        std::memcmp(codes + AttributeOffset, Seen.MapAttributes + at, static_cast<size_t>(w.Columns)) == 0)
+      continue;
+    anyMapChange = true;
+    for (int k = 0; k < w.Columns; ++k)
+      if (codes[k] != Seen.MapCodes[at + k] || codes[k + AttributeOffset] != Seen.MapAttributes[at + k])
+        changedTileRows[k] = static_cast<uint8_t>(changedTileRows[k] | 1u << t);
+    std::memcpy(Seen.MapCodes + at, codes, static_cast<size_t>(w.Columns));
+    std::memcpy(Seen.MapAttributes + at, codes + AttributeOffset, static_cast<size_t>(w.Columns));
+  }
+  const uint8_t* scroll = Memory + w.ScrollBase;
+  uint8_t* seenScroll = Seen.Scroll[scrollGroup] + scrollColumn;
+  if (!anyMapChange && std::memcmp(scroll, seenScroll, static_cast<size_t>(w.Columns)) == 0) return;
+  for (int k = 0; k < w.Columns; ++k) {
+    const uint64_t bit = 1ull << (firstColumn + k);
+    if (scroll[k] != seenScroll[k]) {
+      for (int r = firstRow; r < firstRow + cellRows; ++r) DirtyCells[r] |= bit;
+    } else if (changedTileRows[k]) {
+      for (int r = firstRow; r < firstRow + cellRows; ++r) {
+        const unsigned first = (8 * r + LayerLineOffset + scroll[k]) & 0xFF;
+        const unsigned last = (first + 7) & 0xFF;
+        if ((changedTileRows[k] >> (first >> 5) | changedTileRows[k] >> (last >> 5)) & 1u) DirtyCells[r] |= bit;
+      }
+    }
+  }
+  std::memcpy(seenScroll, scroll, static_cast<size_t>(w.Columns));
+}
+
+void RememberInputs() {
+  for (int r = 0; r < TileRows; ++r) {
+    std::memcpy(Seen.TileCodes + 64 * r, Memory + TileCodes + 64 * r, 64);
+    std::memcpy(Seen.TileAttributes + 64 * r, Memory + TileCodes + AttributeOffset + 64 * r, 64);
+  }
+  std::memcpy(Seen.MapCodes, Memory + LayerMaps, LayerMapBytes);
+  std::memcpy(Seen.MapAttributes, Memory + LayerMaps + AttributeOffset, LayerMapBytes);
+  for (int g = 0; g < ScrollGroups; ++g)
+    std::memcpy(Seen.Scroll[g], Memory + ScrollBytes + g * ScrollGroupStride, 64);
+  Seen.Reels = ReelSelect != 0;
+  Seen.Generation = GraphicsGeneration;
+  Seen.Valid = true;
+}
+
+// Tile row over layer row, 8 pixels: the layer shows where the tile is 0.
+inline void Over8(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
+  Pixels8 t, l;
+  std::memcpy(&t, tile, 8);
+  std::memcpy(&l, layer, 8);
+  t |= l & reinterpret_cast<Pixels8>(t == 0);
+  std::memcpy(dest, &t, 8);
+}
+
+// The same for two rows at once: tile rows and layer rows are 8 bytes
+// apart in their graphics, the buffer rows FrameWidth.
+using Pixels16 = uint8_t __attribute__((vector_size(16)));
+
+inline void Over16(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
+  Pixels16 t, l;
+  std::memcpy(&t, tile, 16);
+  std::memcpy(&l, layer, 16);
+  t |= l & reinterpret_cast<Pixels16>(t == 0);
+  uint8_t both[16];
+  std::memcpy(both, &t, 16);
+  std::memcpy(dest, both, 8);
+  std::memcpy(dest + FrameWidth, both + 8, 8);
+}
+
+// Cell (r, c) drawn whole: the tile, and inside window `w` (null: none)
+// the layer through it, in runs that stay inside one map tile row as
+// MergeWindow walks them.
+void DrawCell(int r, int c, const LayerWindow* w) {
+  const uint8_t* codes = Memory + TileCodes + 64 * r;
+  const uint8_t* tile = Tile(codes[c], codes[c + AttributeOffset]);
+  uint8_t* dest = FrameBuffer + 8 * r * FrameWidth + 8 * c;
+  if (!w) {
+    for (int row = 0; row < 8; ++row) std::memcpy(dest + row * FrameWidth, tile + row * 8, 8);
+    return;
+  }
+  const int k = c - w->X0 / 8;
+  unsigned line = (8 * r + LayerLineOffset + Memory[w->ScrollBase + k]) & 0xFF;
+  for (int row = 0; row < 8;) {
+    const int run = std::min(8 - row, static_cast<int>(32 - (line & 31)));
+    const uint8_t* src = LayerRow(w->MapBase, k, line);
+    int i = 0;
+    for (; i + 2 <= run; i += 2, row += 2, src += 16) Over16(dest + row * FrameWidth, tile + row * 8, src);
+    if (i < run) {
+      Over8(dest + row * FrameWidth, tile + row * 8, src);
+      ++row;
+    }
+    line = (line + static_cast<unsigned>(run)) & 0xFF;
+  }
+}
+
+void DrawDirtyCells() {
+  const LayerWindow* windows = ReelSelect ? ReelLayout : SingleLayout;
+  const int windowCount = ReelSelect ? 3 : 1;
+  for (int r = 0; r < TileRows; ++r) {
+    uint64_t cells = DirtyCells[r];
+    if (!cells) continue;
+    // The window of this cell row, and the cells it covers.
+    const LayerWindow* w = nullptr;
+    for (int i = 0; i < windowCount; ++i)
+      if (8 * r >= windows[i].Y0 && 8 * r < windows[i].Y0 + windows[i].Rows) w = &windows[i];
+    const uint64_t inside = w ? ColumnBits(w->X0 / 8, w->Columns) : 0;
+    for (uint64_t bits = cells & ~inside; bits; bits &= bits - 1) DrawCell(r, std::countr_zero(bits), nullptr);
+    for (uint64_t bits = cells & inside; bits; bits &= bits - 1) DrawCell(r, std::countr_zero(bits), w);
+  }
+}
+
+void ReportRows(int top, int bottom) {
+  if (lpDDSBuffer) SurfaceRowsChanged(lpDDSBuffer, top, bottom);
+}
+
+// The strip's inputs: the pressed buttons and the image set.
+int32_t StripState() {
+  int32_t state = ButtonImageSet << ButtonCount;
+  for (int i = 0; i < ButtonCount; ++i) {
+    const KeyRecord& record = KeyTable[i];
+    if ((*record.Latch & static_cast<uint8_t>(~record.PressMask)) == 0) state |= 1 << i;
+  }
+  return state;
 }
 
 // Fade step shared by the ring and the exit fade. Returns the brightness
@@ -145,6 +339,8 @@ void FadeOutDisplay() {
 }
 
 void DrawTileLayer() {
+  ForgetComposedFrame();
+  ReportRows(0, PictureRows);
   for (int r = 0; r < TileRows; ++r) {
     const uint8_t* codes = Memory + TileCodes + 64 * r;
     uint8_t* rowBase = FrameBuffer + 8 * r * FrameWidth;
@@ -157,6 +353,8 @@ void DrawTileLayer() {
 }
 
 void MergeSecondLayer() {
+  ForgetComposedFrame();
+  ReportRows(0, PictureRows);
   if (ReelSelect) {
     for (const LayerWindow& w : ReelLayout) MergeWindow(w);
   } else {
@@ -165,6 +363,8 @@ void MergeSecondLayer() {
 }
 
 void DrawButtonStrip() {
+  Seen.Strip = -1;
+  ReportRows(StripTop, FrameHeight);
   int x = 0;
   for (int i = 0; i < ButtonCount; ++i) {
     const KeyRecord& record = KeyTable[i];
@@ -176,6 +376,43 @@ void DrawButtonStrip() {
     for (int row = 0; row < ButtonHeight; ++row)
       std::memcpy(FrameBuffer + (StripTop + row) * FrameWidth + x, image + row * width, width);
     x += width;
+  }
+}
+
+void ForgetComposedFrame() {
+  Seen.Valid = false;
+  Seen.Strip = -1;
+}
+
+void ComposeChangedCells() {
+  if (!Seen.Valid || Seen.Generation != GraphicsGeneration || Seen.Reels != (ReelSelect != 0)) {
+    for (uint64_t& cells : DirtyCells) cells = ~0ull;
+    RememberInputs();
+  } else {
+    MarkTileLayer();
+    if (ReelSelect) {
+      for (const LayerWindow& w : ReelLayout) MarkWindow(w);
+    } else {
+      MarkWindow(SingleLayout[0]);
+    }
+  }
+  DrawDirtyCells();
+  // The changed cell rows, as runs of buffer rows.
+  for (int r = 0; r < TileRows;) {
+    if (!DirtyCells[r]) {
+      ++r;
+      continue;
+    }
+    const int first = r;
+    while (r < TileRows && DirtyCells[r]) DirtyCells[r++] = 0;
+    ReportRows(8 * first, 8 * r);
+  }
+  if (ControlMode == 1) {
+    const int32_t strip = StripState();
+    if (strip != Seen.Strip) {
+      DrawButtonStrip();
+      Seen.Strip = strip;
+    }
   }
 }
 
@@ -215,9 +452,7 @@ void ComposeFrame() {
     if (lpDDPalette) PaletteSetEntries(lpDDPalette, 0, 256, PaletteRing[RingIndex]);
     SlotReady[RingIndex] = false;
   }
-  DrawTileLayer();
-  MergeSecondLayer();
-  if (ControlMode == 1) DrawButtonStrip();
+  ComposeChangedCells();
   SurfaceStretch(lpDDSBack, ViewportRect, lpDDSBuffer, SourceRect);
   if (ControlMode == 1) DrawCursor();
   SurfaceFlip(lpDDSPrimary);

@@ -68,10 +68,24 @@ void ResetPaletteRing();
 void BuildPaletteSlot(int slot);
 void StepExitFade();
 
-// Steps 5-7 of a frame: tile layer, second layer, strip (mouse mode).
+// Steps 5-7 of a frame: tile layer, second layer, strip (mouse mode),
+// each drawn whole.
 void DrawTileLayer();
 void MergeSecondLayer();
 void DrawButtonStrip();
+
+// Steps 5-7 as ComposeFrame does them: only the 8 x 8 cells of the picture
+// whose inputs differ from those of the previous call are drawn again (the
+// tile code and attribute; in a window of the second layer the column's
+// scroll byte and the map cells its rows show; the layout), and the strip
+// only when a button's state or the image set changed; the same bytes as
+// drawing everything. The rows drawn are reported to lpDDSBuffer
+// (SurfaceRowsChanged). Between calls only these functions write FrameBuffer;
+// the graphics change only through UnpackGameImage.
+void ComposeChangedCells();
+// The next ComposeChangedCells draws everything: FrameBuffer was written
+// behind its back (the display set-up clears it).
+void ForgetComposedFrame();
 
 // The part of the 24 x 32 cursor image that stays inside the viewport, and
 // where it goes (viewport pixels) in *x, *y.

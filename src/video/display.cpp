@@ -100,6 +100,7 @@ int CreateDisplaySurfaces() {
   if (!SurfaceSetPalette(lpDDSPrimary, lpDDPalette)) return Fail("Can Not Set Palette");
   ClearDisplay(nullptr);
   std::memset(FrameBuffer, 0, sizeof FrameBuffer);
+  ForgetComposedFrame();
   if (!SurfaceCreateOverMemory(lpDD, FrameWidth, FrameHeight, FrameWidth, FrameBuffer, &lpDDSBuffer)) {
     lpDDSBuffer = nullptr;
     return Fail("Can Not Create Buffer Surface");

@@ -211,6 +211,62 @@ TEST_F(HeadlessDisplay, StretchOf224RowsTo336) {
   EXPECT_EQ(Screen(100, 450), 0);
 }
 
+// From a surface over memory into the chain, a buffer's row is copied only
+// when the source row it shows was reported changed since that buffer last
+// took it, or something else wrote the row.
+TEST_F(HeadlessDisplay, StretchFromMemoryCopiesTheRowsThatChanged) {
+  std::vector<uint8_t> memory(16 * 8);
+  for (int y = 0; y < 8; ++y) std::memset(&memory[y * 16], y + 1, 16);
+  Surface* s = nullptr;
+  ASSERT_TRUE(SurfaceCreateOverMemory(display_, 16, 8, 16, memory.data(), &s));
+  const Rect source{0, 0, 16, 8}, dest{4, 2, 20, 14};  // 1.5 times as tall
+  auto frame = [&] {
+    SurfaceStretch(back_, dest, s, source);
+    SurfaceFlip(primary_);
+  };
+  // Screen pixel (x, dest row j) for every j that shows source row y.
+  auto shows = [&](int y, int x = 4) {
+    std::vector<int> seen;
+    for (int j = 0; j < 12; ++j)
+      if (j * 8 / 12 == y) seen.push_back(Screen(x, 2 + j));
+    return seen;
+  };
+  auto all = [](int v, size_t n = 0) { return std::vector<int>(n ? n : 1, v); };
+  for (int i = 0; i < 3; ++i) frame();  // every buffer of the chain holds the picture
+  memory[3 * 16] = 99;
+  memory[5 * 16] = 77;
+  SurfaceRowsChanged(s, 3, 4);
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    EXPECT_EQ(shows(3), all(99, shows(3).size())) << i;
+    EXPECT_EQ(shows(5), all(6, shows(5).size())) << i;  // not reported: left alone
+  }
+  SurfaceRowsChanged(s, 5, 6);
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    EXPECT_EQ(shows(5), all(77, shows(5).size())) << i;
+  }
+  // Rows written otherwise are copied again: a fill, a keyed copy.
+  const Rect over{0, 0, 64, 32};
+  SurfaceFill(back_, &over, 200);
+  frame();
+  for (int y = 0; y < 8; ++y) EXPECT_EQ(shows(y, 5), all(y + 1, shows(y, 5).size())) << y;
+  EXPECT_EQ(Screen(3, 5), 200);
+  Surface* spot = nullptr;
+  ASSERT_TRUE(SurfaceCreateOffscreen(display_, 4, 4, true, &spot));
+  SurfaceFill(spot, nullptr, 9);
+  for (int i = 0; i < 3; ++i) {
+    SurfaceCopyKeyed(back_, 6, 2 + 3 * i, spot, nullptr);
+    frame();
+    for (int y = 0; y < 8; ++y) EXPECT_EQ(shows(y, 6), all(y + 1, shows(y, 6).size())) << i << "," << y;
+  }
+  // Another destination rectangle: every row again.
+  memory[1 * 16] = 55;  // not reported
+  SurfaceStretch(back_, Rect{4, 2, 20, 10}, s, source);
+  SurfaceFlip(primary_);
+  EXPECT_EQ(Screen(4, 3), 55);
+}
+
 TEST_F(HeadlessDisplay, StretchIsClippedWithoutShiftingTheMapping) {
   Surface* src = nullptr;
   ASSERT_TRUE(SurfaceCreateOffscreen(display_, 4, 2, false, &src));

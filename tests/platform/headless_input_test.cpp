@@ -286,7 +286,12 @@ TEST(HeadlessPng, VisibleScreenThroughThePalette) {
   ASSERT_TRUE(ReadPng(path, image, &error)) << error;
   EXPECT_EQ(image.Width, 40);
   EXPECT_EQ(image.Height, 20);
-  EXPECT_EQ(image.Channels, 3);  // stored as RGB, no alpha
+  // Stored as the screen's indices with the palette's 256 colours.
+  EXPECT_TRUE(image.Indexed);
+  EXPECT_EQ(image.PaletteSize, 256);
+  ASSERT_EQ(image.Indices.size(), 40u * 20u);
+  EXPECT_EQ(image.Indices[0], 1);
+  EXPECT_EQ(image.Indices[10 * 40 + 30], 2);
   const std::vector<uint8_t>& rgb = image.Rgb;
   std::filesystem::remove(path);
   auto pixel = [&](int x, int y) {
@@ -302,6 +307,98 @@ TEST(HeadlessPng, VisibleScreenThroughThePalette) {
   EXPECT_FALSE(error.empty());
   HeadlessReset();
   EXPECT_FALSE(HeadlessWritePng(path.string(), &error)) << "nothing on the screen";
+}
+
+// Pictures queued while the screen changes: each file holds the screen as
+// it was when queued, and a file that cannot be written is reported by the
+// finish, with its path, in the order queued.
+TEST(HeadlessPng, QueuedPicturesAreTheScreenWhenQueued) {
+  HeadlessReset();
+  DisplayObject* d = nullptr;
+  Surface* primary = nullptr;
+  Surface* back = nullptr;
+  Palette* palette = nullptr;
+  ASSERT_TRUE(DisplayCreate(&d));
+  ASSERT_TRUE(DisplaySetMode(d, 16, 8));
+  ASSERT_TRUE(SurfaceCreatePrimary(d, 2, &primary));
+  ASSERT_TRUE(SurfaceGetBackBuffer(primary, &back));
+  PaletteEntry entries[256] = {};
+  for (int e = 0; e < 256; ++e) entries[e] = {static_cast<uint8_t>(e), 0, static_cast<uint8_t>(255 - e), 0};
+  ASSERT_TRUE(PaletteCreate(d, entries, &palette));
+  ASSERT_TRUE(SurfaceSetPalette(primary, palette));
+  const auto dir = std::filesystem::temp_directory_path() / "selvarinth_headless_png_queue";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string error;
+  for (uint32_t i = 0; i < 100; ++i) {
+    SurfaceFill(back, nullptr, static_cast<uint8_t>(i));
+    SurfaceFlip(primary);
+    const std::string path = i == 50 ? "/nonexistent-folder/x.png" : (dir / (std::to_string(i) + ".png")).string();
+    ASSERT_TRUE(HeadlessQueuePng(path, i, &error)) << error;
+  }
+  const std::vector<HeadlessPngResult> results = HeadlessFinishPngs();
+  ASSERT_EQ(results.size(), 100u);
+  for (uint32_t i = 0; i < 100; ++i) {
+    EXPECT_EQ(results[i].Tag, i);
+    if (i == 50) {
+      EXPECT_NE(results[i].Error.find("/nonexistent-folder/x.png"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(results[i].Error, "") << i;
+    PngPicture image;
+    ASSERT_TRUE(ReadPng(dir / (std::to_string(i) + ".png"), image, &error)) << error;
+    EXPECT_EQ(image.Indices, std::vector<uint8_t>(16 * 8, static_cast<uint8_t>(i))) << i;
+    EXPECT_EQ(image.Rgb[0], i);
+  }
+  EXPECT_TRUE(HeadlessFinishPngs().empty());
+  std::filesystem::remove_all(dir);
+  HeadlessReset();
+  EXPECT_FALSE(HeadlessQueuePng((dir / "none.png").string(), 0, &error)) << "nothing on the screen";
+}
+
+// A whole screen of every index in every colour, written twice (the
+// encoder keeps its buffers between pictures): read back, the indices are
+// the screen's and the colours those of the screen through its palette.
+TEST(HeadlessPng, EveryPixelAndColourSurvivesTheRoundTrip) {
+  HeadlessReset();
+  DisplayObject* d = nullptr;
+  Surface* primary = nullptr;
+  Surface* back = nullptr;
+  Palette* palette = nullptr;
+  ASSERT_TRUE(DisplayCreate(&d));
+  ASSERT_TRUE(DisplaySetMode(d, 640, 480));
+  ASSERT_TRUE(SurfaceCreatePrimary(d, 2, &primary));
+  ASSERT_TRUE(SurfaceGetBackBuffer(primary, &back));
+  uint32_t seed = 1;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, static_cast<uint8_t>(seed >> 16); };
+  PaletteEntry entries[256];
+  for (PaletteEntry& e : entries) e = {next(), next(), next(), 0};
+  ASSERT_TRUE(PaletteCreate(d, entries, &palette));
+  ASSERT_TRUE(SurfaceSetPalette(primary, palette));
+  const auto path = std::filesystem::temp_directory_path() / "selvarinth_headless_test_full.png";
+  for (int picture = 0; picture < 2; ++picture) {
+    uint8_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(SurfaceLock(back, &pixels, &pitch));
+    // Runs of one index and noise, as a game's picture has both.
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) pixels[y * pitch + x] = y % 3 == picture ? next() : static_cast<uint8_t>(x / 5 + y);
+    SurfaceUnlock(back);
+    SurfaceFlip(primary);
+    std::string error;
+    ASSERT_TRUE(HeadlessWritePng(path.string(), &error)) << error;
+    PngPicture image;
+    ASSERT_TRUE(ReadPng(path, image, &error)) << error;
+    std::filesystem::remove(path);
+    ASSERT_TRUE(image.Indexed);
+    ASSERT_EQ(image.Width, 640);
+    ASSERT_EQ(image.Height, 480);
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(HeadlessScreenRgb(rgb));
+    EXPECT_TRUE(image.Rgb == rgb) << "picture " << picture;
+    EXPECT_EQ(std::memcmp(image.Indices.data(), HeadlessScreenPixels(), image.Indices.size()), 0) << picture;
+  }
+  HeadlessReset();
 }
 
 }  // namespace

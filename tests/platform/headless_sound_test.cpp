@@ -228,29 +228,42 @@ TEST_F(HeadlessSound, NoRecordingWhenSwitchedOff) {
   EXPECT_FALSE(SoundBufferIsPlaying(key));
 }
 
-TEST_F(HeadlessSound, WavFileHoldsTheRecording) {
-  SoundBuffer* b = Buffer({100, -100, 200, -200});
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Written as it is recorded, in blocks: the old file stays whole until the
+// finish, and then the new one holds the header and every sample.
+TEST_F(HeadlessSound, WavFileHoldsTheRecordingAndReplacesTheOldFileAtTheEnd) {
+  const auto dir = std::filesystem::temp_directory_path() / "selvarinth_headless_wav_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto path = dir / "sound.wav";
+  std::ofstream(path) << "old";
+  std::string error;
+  ASSERT_TRUE(HeadlessStartWav(path.string(), &error)) << error;
+  SoundBuffer* b = Buffer({100, -100, 200, -200, 300});
   SoundBufferPlay(b, true);
+  Refresh(60);  // 1 s: more than one block
+  EXPECT_EQ(FileBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
   Refresh(6);
   const std::vector<int16_t> played = HeadlessSoundPlayed();
-  ASSERT_EQ(played.size(), 4410u);  // 1/10 s
-  const auto path = std::filesystem::temp_directory_path() / "selvarinth_headless_test.wav";
-  std::string error;
-  ASSERT_TRUE(HeadlessWriteWav(path.string(), &error)) << error;
-  std::vector<uint8_t> bytes;
-  {
-    // Closed before the removal: Windows cannot remove an open file.
-    std::ifstream file(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-  std::filesystem::remove(path);
-  ASSERT_EQ(bytes.size(), 44u + 8820u);
+  ASSERT_EQ(played.size(), 48510u);  // 1.1 s
+  uint64_t samples = 0;
+  ASSERT_TRUE(HeadlessFinishWav(&error, &samples)) << error;
+  EXPECT_EQ(samples, played.size());
+  const std::vector<uint8_t> bytes = FileBytes(path);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  std::filesystem::remove_all(dir);
+  const uint32_t data = 2 * 48510u;
+  ASSERT_EQ(bytes.size(), 44u + data);
   auto u32 = [&](size_t at) {
     return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
   };
   auto u16 = [&](size_t at) { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); };
   EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
-  EXPECT_EQ(u32(4), 36u + 8820u);
+  EXPECT_EQ(u32(4), 36u + data);
   EXPECT_EQ(std::memcmp(bytes.data() + 8, "WAVEfmt ", 8), 0);
   EXPECT_EQ(u32(16), 16u);
   EXPECT_EQ(u16(20), 1);
@@ -260,12 +273,29 @@ TEST_F(HeadlessSound, WavFileHoldsTheRecording) {
   EXPECT_EQ(u16(32), 2);
   EXPECT_EQ(u16(34), 16);
   EXPECT_EQ(std::memcmp(bytes.data() + 36, "data", 4), 0);
-  EXPECT_EQ(u32(40), 8820u);
+  EXPECT_EQ(u32(40), data);
   for (size_t i = 0; i < played.size(); ++i)
     ASSERT_EQ(static_cast<int16_t>(u16(44 + 2 * i)), played[i]) << i;
+}
 
-  EXPECT_FALSE(HeadlessWriteWav("/nonexistent-folder/x.wav", &error));
+TEST_F(HeadlessSound, WavFileThatCannotBeMadeOrIsNotFinishedLeavesNothing) {
+  std::string error;
+  EXPECT_FALSE(HeadlessStartWav("/nonexistent-folder/x.wav", &error));
   EXPECT_NE(error.find("/nonexistent-folder/x.wav"), std::string::npos);
+  EXPECT_FALSE(HeadlessFinishWav(&error));
+
+  const auto dir = std::filesystem::temp_directory_path() / "selvarinth_headless_wav_test2";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto path = dir / "sound.wav";
+  std::ofstream(path) << "old";
+  ASSERT_TRUE(HeadlessStartWav(path.string(), &error)) << error;
+  Refresh(60);
+  HeadlessReset();  // as a run that never finishes its file
+  EXPECT_EQ(FileBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+  EXPECT_FALSE(HeadlessFinishWav(&error));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(HeadlessSound, ReleaseInTheRuntimesOrder) {

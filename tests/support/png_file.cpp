@@ -1,7 +1,7 @@
 // A PNG reader of our own on zlib: the chunks with their sums, the header,
-// the image data inflated by zlib and unfiltered row by row. It shares no
-// code with the writer (stb's, which has its own deflate), so a file the
-// two agree on is a PNG file.
+// the palette, the image data inflated by zlib and unfiltered row by row
+// with every filter type. It shares only zlib with the writer (whose chunks
+// and rows are its own code), so a file the two agree on is a PNG file.
 
 #include "support/png_file.h"
 
@@ -41,7 +41,8 @@ bool ReadPng(const std::filesystem::path& path, PngPicture& picture, std::string
 
   uint32_t width = 0, height = 0;
   int channels = 0;
-  std::vector<uint8_t> compressed;
+  bool indexed = false;
+  std::vector<uint8_t> palette, compressed;
   bool ended = false;
   for (size_t at = 8; !ended;) {
     if (file.size() - at < 12) return Fail(error, path, "a chunk is cut short");
@@ -56,10 +57,14 @@ bool ReadPng(const std::filesystem::path& path, PngPicture& picture, std::string
       if (length != 13) return Fail(error, path, "IHDR is not 13 bytes");
       width = Big32(data);
       height = Big32(data + 4);
-      // 8 bits a sample, no interlace; grey, RGB or RGBA.
+      // 8 bits a sample, no interlace; grey, RGB, palette indices or RGBA.
       const uint8_t depth = data[8], colour = data[9], interlace = data[12];
-      channels = colour == 0 ? 1 : colour == 2 ? 3 : colour == 6 ? 4 : 0;
+      channels = colour == 0 || colour == 3 ? 1 : colour == 2 ? 3 : colour == 6 ? 4 : 0;
+      indexed = colour == 3;
       if (depth != 8 || channels == 0 || interlace != 0) return Fail(error, path, "a format this reader does not take");
+    } else if (name == "PLTE") {
+      if (length == 0 || length % 3 != 0 || length > 768) return Fail(error, path, "PLTE is not 1 to 256 colours");
+      palette.assign(data, data + length);
     } else if (name == "IDAT") {
       compressed.insert(compressed.end(), data, data + length);
     } else if (name == "IEND") {
@@ -99,11 +104,23 @@ bool ReadPng(const std::filesystem::path& path, PngPicture& picture, std::string
     }
   }
 
+  const size_t count = static_cast<size_t>(width) * height;
   picture.Width = static_cast<int>(width);
   picture.Height = static_cast<int>(height);
   picture.Channels = channels;
-  picture.Rgb.resize(static_cast<size_t>(width) * height * 3);
-  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i)
+  picture.Rgb.resize(count * 3);
+  if (indexed) {
+    if (palette.empty()) return Fail(error, path, "palette indices without a PLTE");
+    picture.Indexed = true;
+    picture.PaletteSize = static_cast<int>(palette.size() / 3);
+    for (size_t i = 0; i < count; ++i) {
+      if (pixels[i] >= picture.PaletteSize) return Fail(error, path, "an index beyond the palette");
+      std::memcpy(&picture.Rgb[i * 3], &palette[pixels[i] * 3u], 3);
+    }
+    picture.Indices = std::move(pixels);
+    return true;
+  }
+  for (size_t i = 0; i < count; ++i)
     for (int k = 0; k < 3; ++k) picture.Rgb[i * 3 + k] = pixels[i * channels + (channels >= 3 ? k : 0)];
   return true;
 }

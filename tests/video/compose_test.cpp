@@ -267,6 +267,104 @@ TEST_F(ComposeTest, CursorOnTheScreenUsesThePressedImageWhileTheButtonIsDown) {
     for (int col = 0; col < 24; ++col) EXPECT_EQ(CursorPressed[row * 24 + col], 0);
 }
 
+// --- frame to frame ----------------------------------------------------------
+
+// The strip's pixel at buffer (x, 224 + row), from the images and the latches.
+uint8_t StripPixel(int x, int row) {
+  int left = 0, i = 0;
+  while (x >= left + ButtonWidths[i]) left += ButtonWidths[i++];
+  const KeyRecord& record = KeyTable[i];
+  const bool pressed = (*record.Latch & static_cast<uint8_t>(~record.PressMask)) == 0;
+  const ButtonImagePair& pair = ButtonImages[ButtonImageSet + i];
+  return (pressed ? pair.Pressed : pair.Released)[row * ButtonWidths[i] + x - left];
+}
+
+// The viewport as the screen must show it: the buffer stretched, the
+// cursor over it in mouse mode.
+std::vector<uint8_t> ExpectedViewport() {
+  std::vector<uint8_t> view(static_cast<size_t>(ViewportWidth) * ViewportHeight);
+  for (int j = 0; j < ViewportHeight; ++j)
+    std::memcpy(&view[j * ViewportWidth], FrameBuffer + (j * SourceRect.Bottom / ViewportHeight) * 512, 512);
+  if (ControlMode == 1) {
+    int32_t x = 0, y = 0;
+    const Rect r = ClipCursorRect(&x, &y);
+    const uint8_t* image = (MouseState.Buttons[0] & 0x80) ? CursorPressed : CursorReleased;
+    for (int row = r.Top; row < r.Bottom; ++row)
+      for (int col = r.Left; col < r.Right; ++col)
+        if (const uint8_t p = image[row * 24 + col])
+          view[(y + row - r.Top) * ViewportWidth + x + col - r.Left] = p;
+  }
+  return view;
+}
+
+TEST_F(ComposeTest, FramesDrawOnlyWhatChangedAndStayExact) {
+  // Each change of composition's inputs, made between two frames.
+  struct Change {
+    const char* What;
+    void (*Make)(std::mt19937& random);
+  };
+  static const std::vector<uint8_t> rom(0x100, 0);
+  const Change changes[] = {
+      {"nothing", [](std::mt19937&) {}},
+      {"a tile code", [](std::mt19937& r) { Memory[0x8880 + r() % 1792] ^= static_cast<uint8_t>(1 + r() % 255); }},
+      {"a tile attribute", [](std::mt19937& r) { Memory[0x9080 + r() % 1792] ^= static_cast<uint8_t>(1 + r() % 31); }},
+      {"a tile row off the picture", [](std::mt19937& r) { Memory[0x8800 + r() % 128] ^= 0xFF; }},
+      {"map codes", [](std::mt19937& r) { for (int i = 0; i < 8; ++i) Memory[0x9800 + r() % 0x800] ^= 0x5A; }},
+      {"a map attribute", [](std::mt19937& r) { Memory[0xA000 + r() % 0x800] ^= static_cast<uint8_t>(1 + r() % 7); }},
+      {"one scroll byte", [](std::mt19937& r) { Memory[0xB000 + 0x200 * (r() % 4) + r() % 64] += static_cast<uint8_t>(1 + r() % 255); }},
+      {"every scroll byte", [](std::mt19937&) { for (int g = 0; g < 4; ++g) for (int k = 0; k < 64; ++k) ++Memory[0xB000 + 0x200 * g + k]; }},
+      {"the layout", [](std::mt19937&) { ReelSelect = !ReelSelect; }},
+      {"a button", [](std::mt19937&) { InputLatch01 ^= 0x10; }},
+      {"the button images", [](std::mt19937&) { ButtonImageSet = ButtonImageSet ? 0 : 10; }},
+      {"the cursor", [](std::mt19937& r) {
+         CursorX = static_cast<int32_t>(r() % 512);
+         CursorY = static_cast<int32_t>(r() % 384);
+         MouseState.Buttons[0] ^= 0x80;
+       }},
+      {"a new game image", [](std::mt19937& r) {
+         std::vector<uint8_t> reels(ReelGraphicsSize), tiles(TileGraphicsSize);
+         // Patterns, not noise: the image must pack into its size limit.
+         const auto salt = static_cast<unsigned>(r());
+         for (size_t i = 0; i < reels.size(); ++i) reels[i] = static_cast<uint8_t>(i % 4 == 1 ? 0 : i / 8 + salt);
+         for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = static_cast<uint8_t>(i % 3 == 0 ? 0 : i / 64 + salt);
+         std::vector<uint8_t> video(Memory + 0x8000, Memory + 0xB800);
+         machine::LoadImage(rom, reels, tiles);
+         std::memcpy(Memory + 0x8000, video.data(), video.size());
+       }},
+  };
+  for (int mode : {0, 1}) {
+    StartUp(mode);
+    RandomPicture(11);
+    std::mt19937 random(12);
+    for (int round = 0; round < 2; ++round) {
+      for (const Change& change : changes) {
+        change.Make(random);
+        ComposeFrame();
+        SCOPED_TRACE(testing::Message() << "mode " << mode << " round " << round << ": " << change.What);
+        int wrong = 0;
+        for (int y = 0; y < PictureRows; ++y)
+          for (int x = 0; x < FrameWidth; ++x)
+            if (Fb(x, y) != ExpectedPixel(x, y) && ++wrong <= 3) ADD_FAILURE() << "picture at " << x << "," << y;
+        if (mode == 1)
+          for (int row = 0; row < 32; ++row)
+            for (int x = 0; x < FrameWidth; ++x)
+              if (Fb(x, 224 + row) != StripPixel(x, row) && ++wrong <= 3) ADD_FAILURE() << "strip at " << x << "," << row;
+        const std::vector<uint8_t> view = ExpectedViewport();
+        const uint8_t* screen = HeadlessScreenPixels();
+        for (int j = 0; j < ViewportHeight; ++j)
+          if (std::memcmp(screen + (ViewportRect.Top + j) * HeadlessScreenPitch() + ViewportRect.Left,
+                          &view[j * ViewportWidth], ViewportWidth) != 0 &&
+              ++wrong <= 3)
+            ADD_FAILURE() << "screen row " << j;
+        ASSERT_EQ(wrong, 0);
+      }
+    }
+    ReelSelect = false;
+    InputLatch01 = 0xFF;
+    TearDown();
+  }
+}
+
 // --- palette ----------------------------------------------------------------
 
 TEST_F(ComposeTest, PaletteWritesReachTheScreenOneFrameLateAndNeverEntries249To255) {

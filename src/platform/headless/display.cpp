@@ -25,8 +25,25 @@ struct Surface {
   uint8_t* Memory = nullptr;          // Offscreen and OverMemory
   std::vector<uint8_t> OwnMemory;     // Offscreen
   bool ColourKeyZero = false;
+  // OverMemory: a version per row, new whenever the row may have changed
+  // (SurfaceRowsChanged, or a write through this layer).
+  std::vector<uint64_t> RowVersions;
+  uint64_t LatestVersion = 0;  // the newest of RowVersions
   // Primary: the chain's buffers, the one shown now, the attached palette.
   std::vector<std::vector<uint8_t>> Chain;
+  // Primary, per buffer of the chain: the last stretch into it from a
+  // surface over memory (source, rectangles) and, per row, the version of
+  // the source row it holds from that stretch, 0 when it holds none.
+  struct StretchMemo {
+    const Surface* Source = nullptr;
+    Rect Dest{}, Src{};
+    std::vector<uint64_t> RowHolds;
+    // Every row of Dest holds its source row as of the source's
+    // LatestVersion `UpTo`: the next stretch has nothing to copy.
+    bool Whole = false;
+    uint64_t UpTo = 0;
+  };
+  std::vector<StretchMemo> Memos;
   size_t Front = 0;
   Palette* AttachedPalette = nullptr;
   Surface* Back = nullptr;            // the attached back buffer object
@@ -74,6 +91,45 @@ uint8_t* PixelsOf(Surface* s) {
 }
 
 PixelView ViewOf(Surface* s) { return {PixelsOf(s), s->Width, s->Height, s->Pitch}; }
+
+// Row versions are never reused, across surfaces and resets: a memo can
+// only ever match the content it was made from.
+uint64_t LastRowVersion = 0;
+
+// The memo of the chain buffer a surface stands for now; null for a
+// surface outside a chain.
+Surface::StretchMemo* MemoOf(Surface* s) {
+  switch (s->What) {
+    case Surface::Kind::Primary:
+      return &s->Memos[s->Front];
+    case Surface::Kind::BackBuffer: {
+      Surface* p = s->Primary;
+      return &p->Memos[(p->Front + 1) % p->Chain.size()];
+    }
+    default:
+      return nullptr;
+  }
+}
+
+bool SameRect(const Rect& a, const Rect& b) {
+  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
+// Rows top..bottom - 1 of `s` are being written other than by a tracked
+// stretch: a chain buffer no longer holds source rows there, a surface over
+// memory gets new versions.
+void RowsWritten(Surface* s, int top, int bottom) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, s->Height);
+  if (top >= bottom) return;
+  if (Surface::StretchMemo* memo = MemoOf(s)) {
+    std::fill(memo->RowHolds.begin() + top, memo->RowHolds.begin() + bottom, 0);
+    memo->Whole = false;
+  } else if (s->What == Surface::Kind::OverMemory) {
+    s->LatestVersion = ++LastRowVersion;
+    std::fill(s->RowVersions.begin() + top, s->RowVersions.begin() + bottom, s->LatestVersion);
+  }
+}
 
 bool Owned(DisplayObject* d) {
   return std::any_of(Displays.begin(), Displays.end(), [&](const auto& p) { return p.get() == d; });
@@ -162,6 +218,8 @@ bool SurfaceCreatePrimary(DisplayObject* display, int backBuffers, Surface** pri
   s->Pitch = s->Width;  // the screen's rows are back to back
   s->Chain.assign(static_cast<size_t>(backBuffers) + 1,
                   std::vector<uint8_t>(static_cast<size_t>(s->Pitch) * s->Height, 0));
+  s->Memos.resize(s->Chain.size());
+  for (auto& memo : s->Memos) memo.RowHolds.assign(static_cast<size_t>(s->Height), 0);
   if (backBuffers > 0) {
     auto back = std::make_unique<Surface>();
     back->Owner = display;
@@ -204,6 +262,8 @@ bool SurfaceCreateOverMemory(DisplayObject* display, int width, int height, int 
   s->Height = height;
   s->Pitch = pitch;
   s->Memory = memory;
+  s->LatestVersion = ++LastRowVersion;
+  s->RowVersions.assign(static_cast<size_t>(height), s->LatestVersion);
   *surface = s.get();
   display->Surfaces.push_back(std::move(s));
   return true;
@@ -238,21 +298,49 @@ void SurfaceRelease(Surface* surface) {
   ForgetSurface(d, surface);
 }
 
-void SurfaceFill(Surface* destination, const Rect* rect, uint8_t index) {
-  CountCall(Op::SurfaceFill);
-  if (destination) FillPixels(ViewOf(destination), rect, index);
+void SurfaceRowsChanged(Surface* surface, int top, int bottom) {
+  if (surface && surface->What == Surface::Kind::OverMemory) RowsWritten(surface, top, bottom);
 }
 
+void SurfaceFill(Surface* destination, const Rect* rect, uint8_t index) {
+  CountCall(Op::SurfaceFill);
+  if (!destination) return;
+  RowsWritten(destination, rect ? rect->Top : 0, rect ? rect->Bottom : destination->Height);
+  FillPixels(ViewOf(destination), rect, index);
+}
+
+// A stretch from a surface over memory into a buffer of the chain copies
+// only the rows that buffer does not hold yet: the picture of a game
+// changes in few rows from frame to frame.
 void SurfaceStretch(Surface* destination, const Rect& destRect, Surface* source,
                     const Rect& sourceRect) {
   CountCall(Op::SurfaceStretch);
-  if (destination && source) StretchPixels(ViewOf(destination), destRect, ViewOf(source), sourceRect);
+  if (!destination || !source) return;
+  Surface::StretchMemo* memo = MemoOf(destination);
+  if (memo && source->What == Surface::Kind::OverMemory && source != destination) {
+    if (memo->Source != source || !SameRect(memo->Dest, destRect) || !SameRect(memo->Src, sourceRect)) {
+      std::fill(memo->RowHolds.begin(), memo->RowHolds.end(), 0);
+      memo->Source = source;
+      memo->Dest = destRect;
+      memo->Src = sourceRect;
+      memo->Whole = false;
+    }
+    if (memo->Whole && memo->UpTo == source->LatestVersion) return;
+    StretchPixels(ViewOf(destination), destRect, ViewOf(source), sourceRect, memo->RowHolds.data(),
+                  source->RowVersions.data());
+    memo->Whole = true;
+    memo->UpTo = source->LatestVersion;
+    return;
+  }
+  RowsWritten(destination, destRect.Top, destRect.Bottom);
+  StretchPixels(ViewOf(destination), destRect, ViewOf(source), sourceRect);
 }
 
 void SurfaceCopyKeyed(Surface* destination, int x, int y, Surface* source, const Rect* sourceRect) {
   CountCall(Op::SurfaceCopyKeyed);
-  if (destination && source)
-    CopyPixels(ViewOf(destination), x, y, ViewOf(source), sourceRect, source->ColourKeyZero);
+  if (!destination || !source) return;
+  RowsWritten(destination, y, y + (sourceRect ? sourceRect->Bottom - sourceRect->Top : source->Height));
+  CopyPixels(ViewOf(destination), x, y, ViewOf(source), sourceRect, source->ColourKeyZero);
 }
 
 void SurfaceFlip(Surface* primary) {
@@ -267,6 +355,7 @@ void SurfaceFlip(Surface* primary) {
 bool SurfaceLock(Surface* surface, uint8_t** pixels, int* pitch) {
   if (CallFails(Op::SurfaceLock) || !surface || !pixels || !pitch) return false;
   surface->Locked = true;
+  RowsWritten(surface, 0, surface->Height);  // the caller may write anything
   *pixels = PixelsOf(surface);
   *pitch = surface->Pitch;
   return true;

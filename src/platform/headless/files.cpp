@@ -1,8 +1,16 @@
 // What the headless backend writes out: the visible screen as an RGB PNG
-// (png.cpp) and the recorded sound as a WAV file. Both are made in memory
-// and replace their file whole (platform/files.h).
+// What the headless backend writes out: the visible screen as a PNG
+// (png.cpp), made in memory and replacing its file whole, and the recorded
+// sound as a WAV file, written in blocks while it is recorded into a new
+// file that takes the name at the end (platform/files.h).
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -53,29 +61,133 @@ bool HeadlessScreenRgb(std::vector<uint8_t>& rgb) {
 }
 
 bool HeadlessWritePng(const std::string& path, std::string* error) {
-  std::vector<uint8_t> rgb;
-  if (!HeadlessScreenRgb(rgb)) {
+  const uint8_t* pixels = HeadlessScreenPixels();
+  if (!pixels || HeadlessScreenWidth() <= 0 || HeadlessScreenHeight() <= 0) {
     if (error) *error = path + ": nothing on the screen (no display mode and primary surface)";
     return false;
   }
-  std::vector<uint8_t> png;
-  if (!headless::EncodePng(rgb.data(), HeadlessScreenWidth(), HeadlessScreenHeight(), png)) {
+  // Kept between pictures: the runner writes many of the same size.
+  static std::vector<uint8_t> png;
+  if (!headless::EncodePng(pixels, HeadlessScreenWidth(), HeadlessScreenHeight(), HeadlessScreenPitch(),
+                           HeadlessScreenPalette(), png)) {
     if (error) *error = path + ": the PNG could not be made";
     return false;
   }
   return WriteWholeFile(path, png.data(), png.size(), error);
 }
 
-bool HeadlessWriteWav(const std::string& path, std::string* error) {
-  const std::vector<int16_t>& samples = HeadlessSoundPlayed();
-  const uint64_t dataBytes64 = static_cast<uint64_t>(samples.size()) * 2;
-  if (dataBytes64 > 0xFFFFFFFFull - 36) {
-    if (error) *error = path + ": the recording is too long for a WAV file";
+// --- pictures written behind the run ------------------------------------------
+
+namespace {
+
+// A copy of the screen, encoded and written by the writer thread.
+struct PendingPng {
+  std::string Path;
+  uint32_t Tag;
+  int Width, Height;
+  std::vector<uint8_t> Pixels;  // rows back to back
+  PaletteEntry Colours[256];
+};
+
+// The queue, the writer thread that empties it, and what became of each.
+// At most this many pictures wait at a time; the run waits for room, so
+// that a picture every frame cannot fill the memory.
+constexpr size_t PngsWaitingMost = 64;
+std::mutex PngMutex;
+std::condition_variable PngChanged;
+std::deque<PendingPng> PngQueue;
+std::vector<HeadlessPngResult> PngResults;
+std::thread PngWriter;
+bool PngWriterStops = false;
+
+void WritePngs() {
+  std::unique_lock<std::mutex> lock(PngMutex);
+  for (;;) {
+    PngChanged.wait(lock, [] { return !PngQueue.empty() || PngWriterStops; });
+    if (PngQueue.empty()) return;
+    PendingPng png = std::move(PngQueue.front());
+    PngQueue.pop_front();
+    PngChanged.notify_all();  // room again
+    lock.unlock();
+    std::string error;
+    static std::vector<uint8_t> bytes;  // this thread's only
+    if (headless::EncodePng(png.Pixels.data(), png.Width, png.Height, png.Width, png.Colours, bytes))
+      WriteWholeFile(png.Path, bytes.data(), bytes.size(), &error);
+    else
+      error = png.Path + ": the PNG could not be made";
+    lock.lock();
+    PngResults.push_back({png.Path, png.Tag, error});
+  }
+}
+
+void StopPngWriter() {
+  {
+    std::lock_guard<std::mutex> lock(PngMutex);
+    PngWriterStops = true;
+  }
+  PngChanged.notify_all();
+  if (PngWriter.joinable()) PngWriter.join();
+  PngWriterStops = false;
+}
+
+}  // namespace
+
+bool HeadlessQueuePng(const std::string& path, uint32_t tag, std::string* error) {
+  const uint8_t* pixels = HeadlessScreenPixels();
+  if (!pixels || HeadlessScreenWidth() <= 0 || HeadlessScreenHeight() <= 0) {
+    if (error) *error = path + ": nothing on the screen (no display mode and primary surface)";
     return false;
   }
-  const uint32_t dataBytes = static_cast<uint32_t>(dataBytes64);
+  PendingPng png{path, tag, HeadlessScreenWidth(), HeadlessScreenHeight(), {}, {}};
+  const auto rowBytes = static_cast<size_t>(png.Width);
+  png.Pixels.resize(rowBytes * static_cast<size_t>(png.Height));
+  for (int y = 0; y < png.Height; ++y)
+    std::memcpy(&png.Pixels[rowBytes * static_cast<size_t>(y)], pixels + static_cast<size_t>(y) * HeadlessScreenPitch(),
+                rowBytes);
+  std::memcpy(png.Colours, HeadlessScreenPalette(), sizeof png.Colours);
+  std::unique_lock<std::mutex> lock(PngMutex);
+  if (!PngWriter.joinable()) PngWriter = std::thread(WritePngs);
+  PngChanged.wait(lock, [] { return PngQueue.size() < PngsWaitingMost; });
+  PngQueue.push_back(std::move(png));
+  PngChanged.notify_all();
+  return true;
+}
+
+std::vector<HeadlessPngResult> HeadlessFinishPngs() {
+  StopPngWriter();
+  std::lock_guard<std::mutex> lock(PngMutex);
+  return std::exchange(PngResults, {});
+}
+
+namespace headless {
+
+void ResetPngWriter() {
+  StopPngWriter();
+  std::lock_guard<std::mutex> lock(PngMutex);
+  PngResults.clear();
+}
+
+}  // namespace headless
+
+// --- the WAV file ------------------------------------------------------------
+
+namespace {
+
+constexpr size_t WavHeaderBytes = 44;
+constexpr size_t WavBlockBytes = 1 << 16;  // written whenever this much is recorded
+
+struct WavFile {
+  FileReplacement* File = nullptr;
+  std::string Path;
+  uint8_t Block[WavBlockBytes];
+  size_t Filled = 0;     // bytes of Block in use
+  uint64_t Samples = 0;  // in the file and the block
+};
+WavFile Wav;
+
+std::vector<uint8_t> WavHeader(uint32_t dataBytes) {
   std::vector<uint8_t> out;
-  out.reserve(44 + dataBytes);
+  out.reserve(WavHeaderBytes);
   PutTag(out, "RIFF");
   Put32(out, 36 + dataBytes);
   PutTag(out, "WAVE");
@@ -89,9 +201,89 @@ bool HeadlessWriteWav(const std::string& path, std::string* error) {
   Put16(out, 16);      // bits per sample
   PutTag(out, "data");
   Put32(out, dataBytes);
-  for (int16_t s : samples) Put16(out, static_cast<uint16_t>(s));
+  return out;
+}
 
-  return WriteWholeFile(path, out.data(), out.size(), error);
+void WriteWavBlock() {
+  if (Wav.Filled == 0) return;
+  FileReplacementWrite(Wav.File, Wav.Block, Wav.Filled);  // a failure is told by the finish
+  Wav.Filled = 0;
+}
+
+}  // namespace
+
+namespace headless {
+
+bool WavStreaming() { return Wav.File != nullptr; }
+
+void StreamWavSamples(const int16_t* samples, size_t count) {
+  Wav.Samples += count;
+  while (count > 0) {
+    const size_t part = std::min(count, (WavBlockBytes - Wav.Filled) / 2);
+    uint8_t* out = Wav.Block + Wav.Filled;
+    for (size_t i = 0; i < part; ++i) {
+      const auto v = static_cast<uint16_t>(samples ? samples[i] : 0);
+      out[2 * i] = static_cast<uint8_t>(v);  // little-endian whatever the host
+      out[2 * i + 1] = static_cast<uint8_t>(v >> 8);
+    }
+    Wav.Filled += 2 * part;
+    if (samples) samples += part;
+    count -= part;
+    if (Wav.Filled == WavBlockBytes) WriteWavBlock();
+  }
+}
+
+void ResetWav() { HeadlessAbandonWav(); }
+
+}  // namespace headless
+
+bool HeadlessStartWav(const std::string& path, std::string* error) {
+  HeadlessAbandonWav();
+  FileStatus status;
+  Wav.File = FileReplacementStart(path.c_str(), &status);
+  if (!Wav.File) {
+    if (error) *error = path + ": cannot be written: " + FileErrorText(status.Error);
+    return false;
+  }
+  Wav.Path = path;
+  Wav.Filled = 0;
+  Wav.Samples = 0;
+  const std::vector<uint8_t> header = WavHeader(0);  // the sizes follow at the finish
+  FileReplacementWrite(Wav.File, header.data(), header.size());
+  return true;
+}
+
+bool HeadlessFinishWav(std::string* error, uint64_t* samples) {
+  if (!Wav.File) {
+    if (error) *error = "no WAV file was started";
+    return false;
+  }
+  const std::string path = Wav.Path;
+  const uint64_t dataBytes = Wav.Samples * 2;
+  if (dataBytes > 0xFFFFFFFFull - 36) {
+    HeadlessAbandonWav();
+    if (error) *error = path + ": the recording is too long for a WAV file";
+    return false;
+  }
+  WriteWavBlock();
+  const std::vector<uint8_t> header = WavHeader(static_cast<uint32_t>(dataBytes));
+  FileReplacementWriteAt(Wav.File, 0, header.data(), header.size());
+  FileStatus status;
+  const bool ok = FileReplacementFinish(Wav.File, &status);
+  Wav.File = nullptr;
+  if (!ok) {
+    if (error) *error = path + ": cannot be written: " + FileErrorText(status.Error);
+    return false;
+  }
+  if (samples) *samples = Wav.Samples;
+  return true;
+}
+
+void HeadlessAbandonWav() {
+  if (Wav.File) FileReplacementAbandon(Wav.File);
+  Wav.File = nullptr;
+  Wav.Filled = 0;
+  Wav.Samples = 0;
 }
 
 bool HeadlessWriteFile(const std::string& path, const void* bytes, size_t size, std::string* error) {

@@ -206,6 +206,8 @@ void HeadlessReset(const HeadlessConfig& config) {
   ResetSystem();  // joins any thread still running first
   ResetDisplay();
   ResetSound();
+  ResetWav();
+  ResetPngWriter();
   ResetInput();
   CurrentConfig = config;
   RefreshHz = config.RefreshHz > 0.0 && std::isfinite(config.RefreshHz) ? config.RefreshHz : 60.0;

@@ -109,14 +109,38 @@ std::pair<int, int> HeadlessDisplayMode();
 // The visible screen through the current palette: width x height x 3 bytes
 // of R, G, B; false while nothing is on the screen.
 bool HeadlessScreenRgb(std::vector<uint8_t>& rgb);
-// The visible screen through the current palette as an RGB PNG.
+// The visible screen as an 8-bit indexed PNG with the current palette.
 bool HeadlessWritePng(const std::string& path, std::string* error);
+// The same, with the work left to a writer thread of the backend: the
+// screen and its palette are copied now, and the pictures are encoded and
+// their files replaced one after another behind the run, each as
+// HeadlessWritePng replaces it (made new, flushed, renamed), so that the
+// run waits neither for the encoder nor for the disk. False when there is
+// nothing on the screen. HeadlessFinishPngs waits for all of them and
+// says how each went, in order; HeadlessReset waits for them too.
+bool HeadlessQueuePng(const std::string& path, uint32_t tag, std::string* error);
+struct HeadlessPngResult {
+  std::string Path;
+  uint32_t Tag;       // as queued
+  std::string Error;  // empty when the file was written
+};
+std::vector<HeadlessPngResult> HeadlessFinishPngs();
 
 // Everything the sound device has played, 16-bit mono at 44100 Hz, and
 // the sample of the time line where it starts (sample n lies at n / 44100 s).
 const std::vector<int16_t>& HeadlessSoundPlayed();
 uint64_t HeadlessSoundStartSample();
-bool HeadlessWriteWav(const std::string& path, std::string* error);
+// The recording as a WAV file (16-bit mono PCM, 44100 Hz) written while it
+// is made: started before the first sound device is created, the file gets
+// everything recorded from then on (also with RecordSound false), in blocks
+// as they fill, into a new temporary file that takes the name at the finish
+// (platform/files.h). False with the path and the reason in `error`.
+bool HeadlessStartWav(const std::string& path, std::string* error);
+// Writes the rest and the sizes and replaces the file; `samples` gets the
+// number of samples in it. Without a start, false.
+bool HeadlessFinishWav(std::string* error, uint64_t* samples = nullptr);
+// Removes an unfinished WAV's temporary file (HeadlessReset does it too).
+void HeadlessAbandonWav();
 // Replaces the file at `path` with `size` bytes, as the PNG and WAV writers
 // do; false with the path and the reason in `error`.
 bool HeadlessWriteFile(const std::string& path, const void* bytes, size_t size, std::string* error);

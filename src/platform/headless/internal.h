@@ -101,13 +101,24 @@ void ResetSound();
 // record what they played.
 void PlaySound(uint64_t fromMicros, uint64_t toMicros);
 
+// Waits for the pictures still being written and forgets their results.
+void ResetPngWriter();
+
+// --- the WAV file being written (files.cpp) ------------------------------
+bool WavStreaming();
+// Appends samples to it; null `samples`: `count` samples of silence.
+void StreamWavSamples(const int16_t* samples, size_t count);
+void ResetWav();
+
 // --- input (input.cpp) ---------------------------------------------------
 void ResetInput();
 uint32_t KeyboardReads();
 
 // --- files (files.cpp, png.cpp) -----------------------------------------
-// `width` x `height` pixels of R, G, B bytes as a whole PNG file in `png`.
-bool EncodePng(const uint8_t* rgb, int width, int height, std::vector<uint8_t>& png);
+// `width` x `height` palette indices (`pitch` bytes a row) with the 256
+// colours of `palette` as a whole 8-bit indexed PNG file in `png`.
+bool EncodePng(const uint8_t* pixels, int width, int height, int pitch, const PaletteEntry* palette,
+               std::vector<uint8_t>& png);
 
 // --- system (system.cpp) -------------------------------------------------
 void ResetSystem();

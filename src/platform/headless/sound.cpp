@@ -38,10 +38,12 @@ namespace {
 constexpr uint32_t SampleRate = 44100;
 
 std::vector<std::unique_ptr<SoundObject>> Devices;
-std::vector<int16_t> Recorded;
-uint64_t RecordStartSample = 0;  // time-line sample of Recorded[0]
+std::vector<int16_t> Recorded;   // only with RecordSound
+uint64_t RecordStartSample = 0;  // time-line sample where the recording starts
+uint64_t RecordedCount = 0;      // samples recorded since
 bool RecordStarted = false;
 std::vector<int32_t> MixScratch;
+std::vector<int16_t> SampleScratch;
 
 uint64_t SampleAt(uint64_t micros) { return micros * SampleRate / 1000000; }
 
@@ -64,6 +66,27 @@ void PlayBuffer(SoundBuffer& b, uint64_t count, int32_t* mix) {
       b.Position = 0;
     } else {
       b.Position += static_cast<uint32_t>(advance);
+    }
+    return;
+  }
+  // Whole samples that lie back to back before the end of the buffer, at
+  // full volume: a plain sum.
+  if (b.Volume == 0 && b.Position % 2 == 0 && size % 2 == 0) {
+    while (count > 0) {
+      const auto span = static_cast<size_t>(std::min<uint64_t>(count, (size - b.Position) / 2));
+      const uint8_t* from = bytes + b.Position;
+      for (size_t i = 0; i < span; ++i)
+        mix[i] += static_cast<int16_t>(from[2 * i] | from[2 * i + 1] << 8);
+      mix += span;
+      count -= span;
+      b.Position += static_cast<uint32_t>(span * 2);
+      if (b.Position >= size) {
+        b.Position = 0;  // a buffer that played to its end stands at its start
+        if (!b.Looping) {
+          b.Playing = false;
+          return;
+        }
+      }
     }
     return;
   }
@@ -95,6 +118,7 @@ void ResetSound() {
   Recorded.clear();
   Recorded.shrink_to_fit();
   RecordStartSample = 0;
+  RecordedCount = 0;
   RecordStarted = false;
 }
 
@@ -103,7 +127,8 @@ void PlaySound(uint64_t fromMicros, uint64_t toMicros) {
   const uint64_t first = SampleAt(fromMicros), end = SampleAt(toMicros);
   if (end <= first) return;
   const uint64_t count = end - first;
-  const bool record = Config().RecordSound;
+  const bool keep = Config().RecordSound, stream = WavStreaming();
+  const bool record = keep || stream;
   int32_t* mix = nullptr;
   if (record) {
     MixScratch.assign(static_cast<size_t>(count), 0);
@@ -114,12 +139,19 @@ void PlaySound(uint64_t fromMicros, uint64_t toMicros) {
       if (buffer->Playing && !buffer->IsPrimary && !buffer->Bytes.empty()) PlayBuffer(*buffer, count, mix);
   if (!record) return;
   // Silence for a gap while no device existed, then this stretch.
-  const uint64_t recordedEnd = RecordStartSample + Recorded.size();
-  if (first > recordedEnd) Recorded.resize(Recorded.size() + static_cast<size_t>(first - recordedEnd), 0);
-  const size_t base = Recorded.size();
-  Recorded.resize(base + static_cast<size_t>(count));
-  for (size_t i = 0; i < static_cast<size_t>(count); ++i)
-    Recorded[base + i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
+  const uint64_t recordedEnd = RecordStartSample + RecordedCount;
+  if (first > recordedEnd) {
+    const auto gap = static_cast<size_t>(first - recordedEnd);
+    if (keep) Recorded.resize(Recorded.size() + gap, 0);
+    if (stream) StreamWavSamples(nullptr, gap);
+    RecordedCount += gap;
+  }
+  const auto n = static_cast<size_t>(count);
+  SampleScratch.resize(n);
+  for (size_t i = 0; i < n; ++i) SampleScratch[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
+  if (keep) Recorded.insert(Recorded.end(), SampleScratch.begin(), SampleScratch.end());
+  if (stream) StreamWavSamples(SampleScratch.data(), n);
+  RecordedCount += count;
 }
 
 }  // namespace headless

@@ -135,42 +135,92 @@ size_t FileRead(const char* path, void* buffer, size_t size, FileStatus* status)
   return done;
 }
 
-size_t FileReplace(const char* path, const void* buffer, size_t size, FileStatus* status,
-                   FileReplaceHook beforeReplace) {
+struct FileReplacement {
+  std::string Path;
+  std::string Temporary;
+  int Fd = -1;
+  int Error = 0;  // the first failure, 0 if none
+};
+
+FileReplacement* FileReplacementStart(const char* path, FileStatus* status) {
   if (status) *status = FileStatus{};
   if (const int error = ReplaceableName(path, true); error != 0) {
     SetStatus(status, false, error);
-    return 0;
+    return nullptr;
   }
-  std::string temporary;
-  const int fd = CreateTemporary(path, temporary);
-  if (fd < 0) {
+  auto* r = new FileReplacement;
+  r->Path = path;
+  r->Fd = CreateTemporary(path, r->Temporary);
+  if (r->Fd < 0) {
     SetStatus(status, false, errno);
-    return 0;
+    delete r;
+    return nullptr;
   }
   SetStatus(status, true, 0);
-  int error = 0;
-  WriteAll(fd, buffer, size, error);
-  if (error == 0 && fsync(fd) != 0) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
+  return r;
+}
+
+bool FileReplacementWrite(FileReplacement* r, const void* bytes, size_t size) {
+  if (r->Error != 0) return false;
+  return WriteAll(r->Fd, bytes, size, r->Error);
+}
+
+bool FileReplacementWriteAt(FileReplacement* r, uint64_t offset, const void* bytes, size_t size) {
+  if (r->Error != 0) return false;
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = pwrite(r->Fd, p + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      r->Error = n < 0 ? errno : EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool FileReplacementFinish(FileReplacement* r, FileStatus* status, FileReplaceHook beforeReplace) {
+  if (status) *status = FileStatus{};
+  int error = r->Error;
+  if (error == 0 && fsync(r->Fd) != 0) error = errno;
+  if (close(r->Fd) != 0 && error == 0) error = errno;
+  const std::string path = r->Path, temporary = r->Temporary;
+  delete r;
   if (error != 0) {
     unlink(temporary.c_str());
     SetStatus(status, true, error);
-    return 0;
+    return false;
   }
   if (beforeReplace && !beforeReplace(temporary.c_str())) {
     SetStatus(status, true, EINTR);
-    return 0;
+    return false;
   }
   // Looked at again just before the rename: a folder or FIFO put there
   // meanwhile is not replaced.
-  if (const int late = ReplaceableName(path, true); late != 0 || rename(temporary.c_str(), path) != 0) {
+  if (const int late = ReplaceableName(path.c_str(), true); late != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
     SetStatus(status, true, late != 0 ? late : errno);
     unlink(temporary.c_str());
-    return 0;
+    return false;
   }
-  FlushFolder(path);
-  return size;
+  FlushFolder(path.c_str());
+  SetStatus(status, true, 0);
+  return true;
+}
+
+void FileReplacementAbandon(FileReplacement* r) {
+  if (!r) return;
+  close(r->Fd);
+  unlink(r->Temporary.c_str());
+  delete r;
+}
+
+size_t FileReplace(const char* path, const void* buffer, size_t size, FileStatus* status,
+                   FileReplaceHook beforeReplace) {
+  FileReplacement* r = FileReplacementStart(path, status);
+  if (!r) return 0;
+  FileReplacementWrite(r, buffer, size);
+  return FileReplacementFinish(r, status, beforeReplace) ? size : 0;
 }
 
 bool FileCanReplace(const char* path, FileStatus* status) {

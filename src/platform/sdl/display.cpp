@@ -188,6 +188,9 @@ void SurfaceRelease(Surface* surface) {
   delete surface;
 }
 
+// Every stretch here copies the whole rectangle.
+void SurfaceRowsChanged(Surface*, int, int) {}
+
 void SurfaceFill(Surface* destination, const Rect* rect, uint8_t index) {
   if (destination) FillPixels(ViewOf(destination), rect, index);
 }

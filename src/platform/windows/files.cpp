@@ -216,45 +216,95 @@ size_t FileRead(const char* path, void* buffer, size_t size, FileStatus* status)
   return done;
 }
 
-size_t FileReplace(const char* path, const void* buffer, size_t size, FileStatus* status,
-                   FileReplaceHook beforeReplace) {
+struct FileReplacement {
+  std::string Path;
+  std::string Temporary;
+  HANDLE Handle = INVALID_HANDLE_VALUE;
+  int Error = 0;  // the first failure, 0 if none
+};
+
+FileReplacement* FileReplacementStart(const char* path, FileStatus* status) {
   if (status) *status = FileStatus{};
   if (const int error = ReplaceableName(path, true); error != 0) {
     SetStatus(status, false, error);
-    return 0;
+    return nullptr;
   }
-  std::string temporary;
+  auto* r = new FileReplacement;
+  r->Path = path;
   int error = 0;
-  const HANDLE h = CreateTemporary(path, temporary, error);
-  if (h == INVALID_HANDLE_VALUE) {
+  r->Handle = CreateTemporary(path, r->Temporary, error);
+  if (r->Handle == INVALID_HANDLE_VALUE) {
     SetStatus(status, false, error);
-    return 0;
+    delete r;
+    return nullptr;
   }
   SetStatus(status, true, 0);
-  WriteAll(h, buffer, size, error);
-  if (error == 0 && !FlushFileBuffers(h)) error = LastErrorNumber();
-  if (!CloseHandle(h) && error == 0) error = LastErrorNumber();
+  return r;
+}
+
+bool FileReplacementWrite(FileReplacement* r, const void* bytes, size_t size) {
+  if (r->Error != 0) return false;
+  return WriteAll(r->Handle, bytes, size, r->Error);
+}
+
+bool FileReplacementWriteAt(FileReplacement* r, uint64_t offset, const void* bytes, size_t size) {
+  if (r->Error != 0) return false;
+  LARGE_INTEGER at{}, end{}, zero{};
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  // Over the earlier bytes, then back to the end for the next append.
+  if (!SetFilePointerEx(r->Handle, zero, &end, FILE_CURRENT) || !SetFilePointerEx(r->Handle, at, nullptr, FILE_BEGIN)) {
+    r->Error = LastErrorNumber();
+    return false;
+  }
+  const bool ok = WriteAll(r->Handle, bytes, size, r->Error);
+  if (!SetFilePointerEx(r->Handle, end, nullptr, FILE_BEGIN) && r->Error == 0) r->Error = LastErrorNumber();
+  return ok && r->Error == 0;
+}
+
+bool FileReplacementFinish(FileReplacement* r, FileStatus* status, FileReplaceHook beforeReplace) {
+  if (status) *status = FileStatus{};
+  int error = r->Error;
+  if (error == 0 && !FlushFileBuffers(r->Handle)) error = LastErrorNumber();
+  if (!CloseHandle(r->Handle) && error == 0) error = LastErrorNumber();
+  const std::string path = r->Path, temporary = r->Temporary;
+  delete r;
   if (error != 0) {
     DeleteFileA(temporary.c_str());
     SetStatus(status, true, error);
-    return 0;
+    return false;
   }
   if (beforeReplace && !beforeReplace(temporary.c_str())) {
     SetStatus(status, true, EINTR);
-    return 0;
+    return false;
   }
   // Looked at again just before the move: a folder or device put there
   // meanwhile is not replaced.
-  int late = ReplaceableName(path, true);
+  int late = ReplaceableName(path.c_str(), true);
   if (late == 0 &&
-      !MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      !MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     late = LastErrorNumber();
   if (late != 0) {
     DeleteFileA(temporary.c_str());
     SetStatus(status, true, late);
-    return 0;
+    return false;
   }
-  return size;
+  SetStatus(status, true, 0);
+  return true;
+}
+
+void FileReplacementAbandon(FileReplacement* r) {
+  if (!r) return;
+  CloseHandle(r->Handle);
+  DeleteFileA(r->Temporary.c_str());
+  delete r;
+}
+
+size_t FileReplace(const char* path, const void* buffer, size_t size, FileStatus* status,
+                   FileReplaceHook beforeReplace) {
+  FileReplacement* r = FileReplacementStart(path, status);
+  if (!r) return 0;
+  FileReplacementWrite(r, buffer, size);
+  return FileReplacementFinish(r, status, beforeReplace) ? size : 0;
 }
 
 bool FileCanReplace(const char* path, FileStatus* status) {
