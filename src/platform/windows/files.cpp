@@ -299,14 +299,6 @@ void FileReplacementAbandon(FileReplacement* r) {
   delete r;
 }
 
-size_t FileReplace(const char* path, const void* buffer, size_t size, FileStatus* status,
-                   FileReplaceHook beforeReplace) {
-  FileReplacement* r = FileReplacementStart(path, status);
-  if (!r) return 0;
-  FileReplacementWrite(r, buffer, size);
-  return FileReplacementFinish(r, status, beforeReplace) ? size : 0;
-}
-
 bool FileCanReplace(const char* path, FileStatus* status) {
   if (status) *status = FileStatus{};
   if (const int error = ReplaceableName(path, false); error != 0) {
