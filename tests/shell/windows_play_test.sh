@@ -1,0 +1,212 @@
+#!/usr/bin/env bash
+# The Windows program a player starts, end to end under Wine, in a session
+# of the test's own (Xvfb without a window manager, a 640 x 480 Wine
+# virtual desktop, a PulseAudio null sink for DirectSound): the operation
+# method dialog and Enter on it; -k straight to the frame picture; Key In
+# (F8 + F9) on the screen and in the sound recorded from the sink; Escape
+# held ending the run with exit code 0 and the NVRAM written; the credits
+# there on the next start; a second copy's running-instance box while the
+# first runs on; WM_CLOSE from another program ending the run with the
+# NVRAM saved. Prints the time from launch to the first frame picture.
+#
+# windows_play_test.sh BUILD_DIR   (a 32-bit cross build: build/win32)
+# Exit 0 on success, 77 (skipped) where Wine, Xvfb or PulseAudio cannot
+# run. KEEP_PLAY_TEST=1 keeps the screenshots and logs.
+set -uo pipefail
+
+build=$(cd "${1:?usage: windows_play_test.sh BUILD_DIR}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+program=$build/bin/selvarinth.exe
+image=$build/bin/SLVR52_F.EXP
+send_close=$build/tests/shell/send_close.exe
+for file in "$program" "$image" "$send_close"; do
+  [ -f "$file" ] || { echo "FAIL: $file is not built" >&2; exit 1; }
+done
+
+source "$here/windows/wine_session.sh"
+work=$(mktemp -d /tmp/selvarinth-wine-play-XXXXXX)
+cleanup() {
+  session_end
+  [ -n "${KEEP_PLAY_TEST:-}" ] && echo "kept: $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$work"/*.log; do echo "--- $f" >&2; tail -20 "$f" >&2; done
+  exit 1
+}
+
+session_start "$work" "$build/wine-play"
+case $? in
+  0) ;;
+  77) exit 77 ;;
+  *) exit 1 ;;
+esac
+
+# The program and its game image in a folder of their own, where the NVRAM
+# file lands. The program is started by its full path from another folder,
+# so the files beside it are found from its own path.
+game=$work/game
+mkdir -p "$game"
+cp "$program" "$image" "$game/"
+nvram=$game/SLVR52_F.DAT
+
+# start NAME [OPTIONS]: starts a copy; its pid in $started (Wine's loader
+# becomes the Windows process, so this is the program's own id).
+start() {
+  local name=$1; shift
+  (cd "$work" && exec wine "$game/selvarinth.exe" "$@") >"$work/$name.log" 2>&1 &
+  started=$!
+  started_at=$(date +%s%N)
+  session_track "$started"
+}
+
+# Regions of the 640 x 480 desktop, where the program's 640 x 480 mode
+# shows.
+menu_bar=560x22+0+30         # the frame picture's menu bar: light grey
+strip=500x40+70+432          # under the game: dark, the button strip in mouse mode
+viewport=512x384+64+90       # the game's picture inside the frame
+panel=96x140+66+132          # the game screen's CREDIT, BET, WIN and GAMES
+dialog_face=300x150+170+165  # the middle of the centred operation-method dialog
+corner=100x100+0+0           # the black main window around the dialog
+
+# The game screen after one Key In from a blank NVRAM, as the headless
+# runner of the same build draws it: its panel reads CREDIT 10, BET 1,
+# WIN 0, GAMES 0.
+mkdir -p "$work/reference"
+cp "$image" "$work/reference/"
+printf '150 down F8\n156 down F9\n160 up F9\n162 up F8\n' >"$work/keyin.txt"
+(cd "$work" && wine "$build/bin/selvarinth-headless.exe" --dir "$work/reference" --frames 260 \
+   --input "$work/keyin.txt" --png "250:$work/reference.png") >"$work/reference.log" 2>&1 ||
+  fail "the headless runner could not draw the reference picture"
+
+# shows_panel NAME: the shot's panel is the reference's.
+shows_panel() {
+  local n
+  convert "$work/reference.png" -crop "$panel" +repage "png24:$work/panel_reference.png"
+  convert "$work/$1.png" -crop "$panel" +repage "png24:$work/panel_$1.png"
+  n=$(compare -metric AE "$work/panel_reference.png" "$work/panel_$1.png" null: 2>&1)
+  [ "$n" = 0 ] || { echo "$n pixels of the panel differ from the reference" >&2; return 1; }
+}
+
+# framed NAME SECONDS PID: takes shot NAME until the frame picture is there
+# (after the refresh measurement and the data load); false if not in time
+# or if the copy PID ends first.
+framed() {
+  local mean=0 _
+  for _ in $(seq $(( $2 * 4 ))); do
+    shot "$1"
+    mean=$(mean_of "$1" "$menu_bar")
+    above "$mean" 0.5 && return 0
+    kill -0 "$3" 2>/dev/null || { echo "the program ended before its picture" >&2; return 1; }
+    sleep 0.25
+  done
+  echo "menu bar mean $mean" >&2
+  return 1
+}
+
+# --- no option: the operation-method dialog; Enter picks the keyboard ------
+start dialog
+dialog=$started
+seen=
+for _ in $(seq 240); do
+  shot dialog
+  if above "$(mean_of dialog "$dialog_face")" 0.7 && ! above "$(mean_of dialog "$corner")" 0.05; then
+    seen=1
+    break
+  fi
+  kill -0 "$dialog" 2>/dev/null || fail "the program ended before the operation-method dialog appeared"
+  sleep 0.25
+done
+[ -n "$seen" ] || fail "the operation-method dialog did not appear in 60 s"
+sleep 0.5
+hold Return
+framed dialog_game 60 "$dialog" || fail "after Enter on the operation-method dialog no frame picture appeared"
+sleep 1
+shot dialog_game
+above "$(mean_of dialog_game "$strip")" 0.3 && fail "Enter on the dialog chose the mouse: the button strip shows"
+hold Escape 0.5
+ends_within "$dialog" 20
+status=$?
+[ "$status" = 0 ] || fail "Escape after the dialog ended the program with $status, not 0"
+[ "$(stat -c %s "$nvram" 2>/dev/null)" = 2048 ] || fail "no 2048-byte NVRAM file after Escape"
+rm -f "$nvram"
+
+# --- -k: the frame picture, Key In, sound, Escape --------------------------
+parec -d selvarinth_test.monitor --raw --format=s16le --rate=44100 --channels=1 >"$work/first.raw" 2>"$work/parec.log" &
+recorder=$!
+session_track "$recorder"
+start first -k
+first=$started
+framed first 60 "$first" || fail "with -k no frame picture appeared in 60 s"
+startup_ms=$(( ($(date +%s%N) - started_at) / 1000000 ))
+above "$(mean_of first "$strip")" 0.3 && fail "with -k the button strip of mouse mode shows"
+# The fade-in lasts 32 frames: let it end.
+sleep 1.5
+xdotool keydown F8; sleep 0.2; xdotool keydown F9; sleep 0.3; xdotool keyup F9; xdotool keyup F8
+# The game screen fades in.
+sleep 2
+shot credited
+shows_panel credited || fail "after Key In (F8 + F9) the game screen does not show CREDIT 10 ($work/credited.png)"
+hold Escape 0.5
+ends_within "$first" 20
+status=$?
+kill "$recorder" 2>/dev/null
+wait "$recorder" 2>/dev/null
+[ "$status" = 0 ] || fail "Escape ended the program with $status, not 0"
+[ "$(stat -c %s "$nvram" 2>/dev/null)" = 2048 ] || fail "no 2048-byte NVRAM file after Escape"
+loud=$(loud_samples "$work/first.raw")
+[ "$loud" -gt 4410 ] || fail "the sound device got silence: $loud samples away from zero in $(stat -c %s "$work/first.raw") bytes"
+cp "$nvram" "$work/nvram1"
+
+# --- the credits come back; WM_CLOSE from another program ends the run ------
+start closed -k
+closed=$started
+framed closed 60 "$closed" || fail "no frame picture on the second start"
+sleep 1.5
+# START on the attract screen with credits: the game screen.
+hold KP_Enter
+sleep 2
+shot closed
+shows_panel closed || fail "the second start does not show the credits keyed in ($work/closed.png)"
+before=$(stat -c %i.%.9Y "$nvram")
+wine "$send_close" >"$work/send_close.log" 2>&1
+status=$?
+[ "$status" = 0 ] || fail "send_close did not find the program's window (exit status $status)"
+ends_within "$closed" 20
+status=$?
+[ "$status" = 0 ] || fail "WM_CLOSE ended the program with $status, not 0"
+[ "$(stat -c %i.%.9Y "$nvram")" != "$before" ] || fail "the NVRAM file was not written after WM_CLOSE"
+cmp -s "$nvram" "$work/nvram1" || fail "the NVRAM file written after WM_CLOSE lost the credits"
+
+# --- a second copy: the running-instance box; the first runs on ------------
+start running -k
+running=$started
+framed running 60 "$running" || fail "no frame picture on the third start"
+start second -k
+second=$started
+box=
+for _ in $(seq 120); do
+  box=$(xdotool search --name '^WARNING$' 2>/dev/null | head -1)
+  [ -n "$box" ] && break
+  kill -0 "$second" 2>/dev/null || break
+  sleep 0.25
+done
+[ -n "$box" ] || fail "the second copy showed no WARNING box"
+shot second_box
+kill -0 "$running" 2>/dev/null || fail "the second copy's box ended the first copy"
+xdotool windowfocus "$box" 2>/dev/null
+hold Return
+ends_within "$second" 20
+status=$?
+[ "$status" = 0 ] || fail "the second copy ended with $status after its box, not 0"
+sleep 2
+kill -0 "$running" 2>/dev/null || fail "the first copy ended when the second copy's box went"
+framed after_second 5 "$running" || fail "the first copy's picture is gone after the second copy"
+hold Escape 0.5
+ends_within "$running" 20
+status=$?
+[ "$status" = 0 ] || fail "the first copy ended with $status after the second copy, not 0"
+
+echo "start-up to the first frame picture: $startup_ms ms"
+echo "PASS"
