@@ -7,9 +7,11 @@
 #
 #   bash scripts/build-windows.sh
 #
-# The programs land in build/win32/bin and build/win64/bin
-# (selvarinth-headless.exe beside SLVR52_F.EXP), the test programs in
-# build/win*/tests, the benchmarks in build/win*/bench.
+# The programs land in build/win32/bin and build/win64/bin (selvarinth.exe
+# and selvarinth-headless.exe beside SLVR52_F.EXP), the test programs in
+# build/win*/tests, the benchmarks in build/win*/bench. The package a
+# Windows player gets is made from the 32-bit build:
+# build/windows-package/selvarinth-VERSION-win32/ and its zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,3 +29,26 @@ for target in win32:mingw-i686 win64:mingw-x86_64; do
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVARINTH_WERROR=ON -DSELVARINTH_HOST_BUILD="$PWD/build/release"
   cmake --build "$dir" -j "$jobs"
 done
+
+# The package: the 32-bit programs (they run on 32- and 64-bit Windows
+# alike), the demo game image and README-Windows.txt (with Windows line
+# ends), in one folder and its zip. The game itself is part of it: without
+# selvarinth.exe there is no package.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.txt)
+name=selvarinth-$version-win32
+package=build/windows-package
+rm -rf "$package/$name" "$package/$name.zip"
+mkdir -p "$package/$name"
+for file in selvarinth.exe selvarinth-headless.exe SLVR52_F.EXP; do
+  [ -f "build/win32/bin/$file" ] || { echo "build-windows.sh: build/win32/bin/$file was not built" >&2; exit 1; }
+  cp "build/win32/bin/$file" "$package/$name/"
+done
+for file in selvarinth.exe selvarinth-headless.exe; do
+  # The build keeps the debugging information; a player's copy needs none.
+  i686-w64-mingw32-strip --strip-debug "$package/$name/$file"
+  i686-w64-mingw32-objdump -f "$package/$name/$file" | grep -q 'file format pei-i386' ||
+    { echo "build-windows.sh: $file is not a 32-bit Windows program" >&2; exit 1; }
+done
+sed 's/$/\r/' packaging/windows/README-Windows.txt >"$package/$name/README-Windows.txt"
+(cd "$package" && cmake -E tar cf "$name.zip" --format=zip "$name")
+echo "build-windows.sh: the Windows package is $package/$name.zip"

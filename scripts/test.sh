@@ -3,7 +3,8 @@
 # packages, then builds and runs the whole suite twice, once plain and once
 # under AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as
 # errors both times; runs the fuzz targets; and cross-builds both Windows
-# architectures and runs their suites under Wine.
+# architectures and runs their suites under Wine, then the 32-bit Windows
+# program end to end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -75,4 +76,13 @@ else
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2
     WINEPREFIX="$PWD/$dir/wine" wineserver -k 2>/dev/null || true
   done
+  # The 32-bit program a player starts, end to end under Wine, in a session
+  # of its own (it stops its own Wine server; without wine32 it is skipped).
+  status=0
+  bash tests/shell/windows_play_test.sh build/win32 || status=$?
+  if [ "$status" = 77 ]; then
+    echo "test.sh: the Windows program's end-to-end test was skipped (the line above says why)"
+  elif [ "$status" != 0 ]; then
+    exit "$status"
+  fi
 fi
