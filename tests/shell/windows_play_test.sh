@@ -66,7 +66,7 @@ start() {
 menu_bar=560x22+0+30         # the frame picture's menu bar: light grey
 strip=500x40+70+432          # under the game: dark, the button strip in mouse mode
 viewport=512x384+64+90       # the game's picture inside the frame
-panel=96x140+66+132          # the game screen's CREDIT, BET, WIN and GAMES
+panel=96x138+66+133          # the game screen's CREDIT, BET, WIN and GAMES (46 row triples)
 dialog_face=300x150+170+165  # the middle of the centred operation-method dialog
 corner=100x100+0+0           # the black main window around the dialog
 
@@ -80,11 +80,26 @@ printf '150 down F8\n156 down F9\n160 up F9\n162 up F8\n' >"$work/keyin.txt"
    --input "$work/keyin.txt" --png "250:$work/reference.png") >"$work/reference.log" 2>&1 ||
   fail "the headless runner could not draw the reference picture"
 
-# shows_panel NAME: the shot's panel is the reference's.
-shows_panel() {
+# differs A B GEOMETRY: the two shots differ within the region.
+differs() {
   local n
-  convert "$work/reference.png" -crop "$panel" +repage "png24:$work/panel_reference.png"
-  convert "$work/$1.png" -crop "$panel" +repage "png24:$work/panel_$1.png"
+  convert "$work/$1.png" -crop "$3" +repage "png24:$work/crop_$1.png"
+  convert "$work/$2.png" -crop "$3" +repage "png24:$work/crop_$2.png"
+  n=$(compare -metric AE "$work/crop_$1.png" "$work/crop_$2.png" null: 2>&1)
+  [ "${n%%.*}" -gt 0 ] 2>/dev/null
+}
+
+# shows_panel NAME: the shot's panel is the reference's. The picture is
+# stretched 1.5 times vertically, each two rows of the game into three of
+# the screen, and stretches differ in which of the two they double; the
+# screen's rows 3k+1 and 3k+2 from the viewport's top are the game's two
+# rows in every such stretch, so only those are compared.
+shows_panel() {
+  local name n
+  for name in reference "$1"; do
+    convert "$work/$name.png" -crop "$panel" +repage -crop 96x3 +repage -crop 96x2+0+0 +repage -append \
+      "png24:$work/panel_$name.png"
+  done
   n=$(compare -metric AE "$work/panel_reference.png" "$work/panel_$1.png" null: 2>&1)
   [ "$n" = 0 ] || { echo "$n pixels of the panel differ from the reference" >&2; return 1; }
 }
@@ -141,8 +156,13 @@ first=$started
 framed first 60 "$first" || fail "with -k no frame picture appeared in 60 s"
 startup_ms=$(( ($(date +%s%N) - started_at) / 1000000 ))
 above "$(mean_of first "$strip")" 0.3 && fail "with -k the button strip of mouse mode shows"
-# The fade-in lasts 32 frames: let it end.
+# The fade-in lasts 32 frames: let it end. The attract screen's waves move
+# every frame.
 sleep 1.5
+shot attract1
+sleep 0.5
+shot attract2
+differs attract1 attract2 "$viewport" || fail "the game's picture does not move on the attract screen"
 xdotool keydown F8; sleep 0.2; xdotool keydown F9; sleep 0.3; xdotool keyup F9; xdotool keyup F8
 # The game screen fades in.
 sleep 2
@@ -177,7 +197,9 @@ ends_within "$closed" 20
 status=$?
 [ "$status" = 0 ] || fail "WM_CLOSE ended the program with $status, not 0"
 [ "$(stat -c %i.%.9Y "$nvram")" != "$before" ] || fail "the NVRAM file was not written after WM_CLOSE"
-cmp -s "$nvram" "$work/nvram1" || fail "the NVRAM file written after WM_CLOSE lost the credits"
+# The game's book-keeping, credits first, is the NVRAM's first 34 bytes
+# (the rest holds the game program's variables, which change as it runs).
+cmp -s -n 34 "$nvram" "$work/nvram1" || fail "the NVRAM file written after WM_CLOSE lost the book-keeping"
 
 # --- a second copy: the running-instance box; the first runs on ------------
 start running -k
@@ -201,7 +223,10 @@ ends_within "$second" 20
 status=$?
 [ "$status" = 0 ] || fail "the second copy ended with $status after its box, not 0"
 sleep 2
-kill -0 "$running" 2>/dev/null || fail "the first copy ended when the second copy's box went"
+if ! kill -0 "$running" 2>/dev/null; then
+  ends_within "$running" 1
+  fail "the first copy ended (exit status $?) while the second copy's box was up: it lost the activation to the box"
+fi
 framed after_second 5 "$running" || fail "the first copy's picture is gone after the second copy"
 hold Escape 0.5
 ends_within "$running" 20
