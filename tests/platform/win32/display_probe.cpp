@@ -59,8 +59,9 @@ uint8_t KeyPixel(int x, int) { return x < KeyWidth / 2 ? 0 : Opaque; }
 
 // What the visible picture must be at (x, y) after DrawFrame.
 uint8_t Expected(int x, int y) {
-  // The keyed copies: at (200, 200), and at (628, 10) cut at the right edge.
-  const int keyed[2][2] = {{200, 200}, {628, 10}};
+  // The keyed copies: at (200, 200), at (620, 10) cut at the right edge,
+  // at (-7, 460) cut at the left and the bottom edge.
+  const int keyed[3][2] = {{200, 200}, {620, 10}, {-7, 460}};
   for (const auto& at : keyed) {
     const int kx = x - at[0], ky = y - at[1];
     if (kx >= 0 && kx < KeyWidth && ky >= 0 && ky < KeyHeight && KeyPixel(kx, ky) != 0)
@@ -78,7 +79,8 @@ void DrawFrame(Surface* primary, Surface* back, Surface* buffer, Surface* keyed)
   const Rect source{0, 0, BufferWidth, BufferRows};
   SurfaceStretch(back, Viewport, buffer, source);
   SurfaceCopyKeyed(back, 200, 200, keyed, nullptr);
-  SurfaceCopyKeyed(back, 628, 10, keyed, nullptr);
+  SurfaceCopyKeyed(back, 620, 10, keyed, nullptr);
+  SurfaceCopyKeyed(back, -7, 460, keyed, nullptr);
   SurfaceFlip(primary);
 }
 
@@ -92,12 +94,15 @@ void CheckPicture(Surface* primary) {
     Check(false, "lock of the visible buffer");
     return;
   }
-  int wrong = 0, firstX = -1, firstY = -1, got = 0;
+  int wrong = 0, rounded = 0, firstX = -1, firstY = -1, got = 0;
   for (int y = 0; y < 480; ++y)
     for (int x = 0; x < 640; ++x) {
       const uint8_t p = pixels[y * pitch + x];
       bool ok = p == Expected(x, y);
-      if (!ok && y > 0 && y < 479) ok = p == Expected(x, y - 1) || p == Expected(x, y + 1);
+      if (!ok && y > 0 && y < 479 && (p == Expected(x, y - 1) || p == Expected(x, y + 1))) {
+        ok = true;
+        ++rounded;
+      }
       if (!ok) {
         if (wrong++ == 0) {
           firstX = x;
@@ -107,6 +112,7 @@ void CheckPicture(Surface* primary) {
       }
     }
   SurfaceUnlock(primary);
+  std::printf("      %d pixels of the stretch took a neighbouring row\n", rounded);
   char what[160];
   std::snprintf(what, sizeof what,
                 "read-back of fill, stretch and keyed copies (%d pixels wrong, first at %d,%d: %d, not %d)",
