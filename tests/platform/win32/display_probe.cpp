@@ -242,9 +242,33 @@ int main(int argc, char** argv) {
     Check(clear, "cleared buffer reads back as index 0");
   }
 
+  // The display toggle: surfaces released, the other mode, a new chain.
   SurfaceRelease(keyed);
   SurfaceRelease(buffer);
   SurfaceRelease(primary);
+  primary = back = nullptr;
+  Check(DisplaySetMode(display, 512, 384), "mode 512 x 384 x 8 after 640 x 480");
+  Check(SurfaceCreatePrimary(display, 2, &primary), "new primary");
+  Check(primary && SurfaceGetBackBuffer(primary, &back), "new back buffer");
+  if (primary && back) {
+    Check(SurfaceSetPalette(primary, palette), "palette on the new primary");
+    for (int i = 0; i < 3; ++i) {
+      SurfaceFill(back, nullptr, Background);
+      SurfaceFlip(primary);
+    }
+    const double toggled = Seconds();
+    for (int i = 0; i < 60; ++i) SurfaceFlip(primary);
+    const double rate = 60.0 / (Seconds() - toggled);
+    std::snprintf(what, sizeof what, "frames a second in the new mode: %.2f", rate);
+    Check(rate > 50.0 && rate < 80.0, what);
+    Check(SurfaceLock(primary, &pixels, &pitch), "lock in the new mode");
+    if (pixels) {
+      Check(pixels[0] == Background && pixels[383 * pitch + 511] == Background,
+            "the new mode's corners read back as filled");
+      SurfaceUnlock(primary);
+    }
+    SurfaceRelease(primary);
+  }
   PaletteRelease(palette);
   DisplayRestoreMode(display);
   DisplayRelease(display);
