@@ -84,8 +84,11 @@ bool CreateDevice(InputObject* input, REFGUID which, bool mouse, InputDevice** d
 bool InputCreate(InputObject** input) {
   if (!input) return false;
   *input = nullptr;
+  // DirectInput refuses a null instance; the program's own module is the
+  // one meant where the entry has not set it yet.
+  HINSTANCE instance = win32::Instance ? win32::Instance : GetModuleHandleA(nullptr);
   void* made = nullptr;
-  if (FAILED(DirectInputCreateEx(win32::Instance, 0x0700, IID_IDirectInput7A, &made, nullptr)) || !made)
+  if (FAILED(DirectInputCreateEx(instance, 0x0700, IID_IDirectInput7A, &made, nullptr)) || !made)
     return false;
   auto* i = new (std::nothrow) InputObject;
   if (!i) {

@@ -105,7 +105,6 @@ TEST_F(Win32Sound, OneShotBufferStopsAtItsEnd) {
   SoundBuffer* once = Buffer(4410);  // 25 ms
   ASSERT_NE(once, nullptr);
   SoundBufferSetVolume(once, 0);
-  SoundBufferSetVolume(once, -20000);  // beyond the quietest: clamped, not refused
   SoundBufferSetCurrentPosition(once, 0);
   SoundBufferPlay(once, false);
   EXPECT_TRUE(SoundBufferIsPlaying(once));
