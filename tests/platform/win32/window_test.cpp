@@ -116,7 +116,8 @@ TEST(Win32Dialogs, WindowsMakesTheControlsOfTheTemplates) {
 }
 
 // What the timer does once the dialog is up.
-enum class Act { Enter, EscapeThenEnter, ClickMouse, Tab };
+// Tab moves the focus; Space then goes, on the next tick, to where it went.
+enum class Act { Enter, EscapeThenEnter, ClickMouse, Tab, Space };
 Act Action;
 
 BOOL CALLBACK FindOperationDialog(HWND w, LPARAM p) {
@@ -138,8 +139,13 @@ void PostKey(HWND to, WPARAM key) {
 void CALLBACK Press(HWND, UINT, UINT_PTR id, DWORD) {
   HWND dialog = OperationDialog();
   if (!dialog) return;
-  KillTimer(nullptr, id);
   HWND focus = GetFocus();
+  if (Action == Act::Tab) {
+    PostKey(focus ? focus : dialog, VK_TAB);
+    Action = Act::Space;
+    return;
+  }
+  KillTimer(nullptr, id);
   if (!focus) focus = GetDlgItem(dialog, KeyboardControl);
   switch (Action) {
     case Act::Enter:
@@ -150,7 +156,9 @@ void CALLBACK Press(HWND, UINT, UINT_PTR id, DWORD) {
       PostKey(focus, VK_RETURN);
       break;
     case Act::Tab:
-      PostKey(focus, VK_TAB);
+      break;
+    case Act::Space:
+      EXPECT_EQ(GetDlgCtrlID(focus), MouseControl);
       PostKey(focus, VK_SPACE);
       break;
     case Act::ClickMouse:
