@@ -5,6 +5,7 @@
 
 set(selvarinth_host_tools
   extract_font draw_frame embed_data key_sound draw_buttons make_cursor  # assets
+  make_icon                                                              # the Windows program's icons
   make_graphics make_game_image                                          # the demo game image
   selvarinth-headless                                                    # the reference runs
 )

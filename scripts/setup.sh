@@ -32,8 +32,8 @@ if [ "$windows" = 1 ]; then
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix  # the Windows cross compilers (MinGW-w64, GCC 12)
     googletest                                           # GoogleTest's sources, compiled for Windows
     libz-mingw-w64-dev                                   # zlib for the Windows PNG writer and reader
-    pulseaudio pulseaudio-utils                          # the Windows program's end-to-end test: a null sink for
-                                                         # DirectSound under Wine, parec records it
+    pulseaudio pulseaudio-utils                          # a null sink as DirectSound's device under Wine; parec
+                                                         # records it in the Windows program's end-to-end test
   )
 fi
 wine_packages=(wine wine64 wine32:i386)  # runs the Windows test programs

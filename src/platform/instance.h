@@ -5,12 +5,16 @@
 //   POSIX: an exclusive lock on a file in a folder that only the user can
 //          create files in, with the running copy's title in it; the lock
 //          goes with the process (posix/instance.cpp).
-//   Windows: the windowed program finds the other copy's main window by
-//          its class, which needs the window system; the OS layer alone
-//          finds nothing (windows/instance.cpp).
+//   Windows: the other copy's main window among the desktop's top-level
+//          windows, by its class, InstanceWindowClass, or a sibling
+//          program's title; nothing is claimed, the window being what a
+//          later copy finds (windows/instance.cpp).
 
 #include <cstddef>
 #include <string>
+
+// The class of the Windows program's main window.
+inline constexpr char InstanceWindowClass[] = "QEX-PC-GAME";
 
 enum class InstanceFound {
   Alone,         // no other copy: this one now counts as the running copy

@@ -291,6 +291,12 @@ bool ShowWaitDialog() {
   return WindowShowWaitBox(pixels, WaitBoxWidth, WaitBoxHeight, DialogColours);
 }
 
+bool WaitDialogExists() { return WindowWaitBoxExists(); }
+
+void CloseWaitDialog() {
+  if (WindowWaitBoxExists()) WindowCloseWaitBox();
+}
+
 std::vector<std::string> WarningLines(const char* text) {
   const std::string drawable = Drawable(text);
   std::vector<std::string> lines;

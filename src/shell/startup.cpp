@@ -116,7 +116,7 @@ int StartUp() {
     ShowWarning("Can Not Load The Game Data From %s", path);
     return 0;
   }
-  WindowCloseWaitBox();
+  CloseWaitDialog();
   WindowHideCursor();
   if (!SetUpDisplay()) return 0;
   if (!MachineReset()) return 0;
@@ -137,7 +137,7 @@ int Entry(const char* argumentText) {
   ChooseLanguage(SystemLanguageId());
   ParseOptions(argumentText);
   if (StartUp()) return WindowMessageLoop();
-  if (WindowWaitBoxExists()) WindowCloseWaitBox();
+  if (WaitDialogExists()) CloseWaitDialog();
   if (WindowMainExists()) {
     ShutDown();
     if (!WindowDestroyMain()) ShowWarning("Can Not Destroy Window");

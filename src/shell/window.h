@@ -15,6 +15,22 @@
 //   WindowShowWaitBox     CreateDialogIndirectParamA + ShowWindow + UpdateWindow
 //   WindowCloseWaitBox    SendMessageA(IDOK) to the please-wait dialog
 //
+// Window systems with dialogs of their own (Win32) run the shell's dialog
+// templates instead of its drawn boxes:
+//
+//   WindowCreateDialog    CreateDialogIndirectParamA, owned by the main window
+//   WindowShowDialog      ShowWindow(SW_SHOW) + UpdateWindow
+//   WindowSetDialogText   SetDlgItemTextA
+//   WindowDestroyDialog   DestroyWindow
+//   WindowDialogExists    IsWindow
+//   WindowSendDialogCommand  SendMessageA(WM_COMMAND)
+//   WindowPumpDialog      PeekMessageA(PM_REMOVE) + IsDialogMessageA +
+//                         TranslateMessage + DispatchMessageA
+//   WindowGetRect         GetWindowRect
+//   WindowScreenSize      GetSystemMetrics(SM_CXSCREEN, SM_CYSCREEN)
+//   WindowMoveTo          SetWindowPos(SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+//   WindowMessageBox      MessageBoxA(no owner, MB_OK | MB_ICONSTOP)
+//
 // Texts are byte strings in the program's code page (Big5 for the Chinese
 // ones); the window system converts them for display.
 //
@@ -25,6 +41,8 @@
 #include <cstdint>
 
 #include "platform/display.h"
+
+struct DialogTemplate;
 
 enum class WindowMessage {
   Destroy,        // the window is being destroyed
@@ -98,6 +116,45 @@ int WindowRunBox(const BoxLayout& box);
 bool WindowShowWaitBox(const uint8_t* pixels, int width, int height, const PaletteEntry* colours);
 bool WindowWaitBoxExists();
 void WindowCloseWaitBox();
+
+// A dialog of the window system, made from a template (shell/dialog_templates.h).
+using DialogHandle = void*;
+enum class DialogMessage {
+  Open,     // the dialog and its controls exist; not yet shown
+  Command,  // a button was pressed (also Enter and Escape); its identifier is in Command
+};
+struct DialogEvent {
+  DialogMessage Message;
+  DialogHandle Dialog;
+  uint32_t Command = 0;
+};
+// Returns 1 where it handled the message: for Open, that the window system
+// is to give the default control the focus. 0 leaves the message to the
+// window system's default dialog handling.
+using DialogProcedure = int (*)(const DialogEvent& event);
+
+// A modeless dialog owned by the main window, not yet shown; null when it
+// could not be made. Its procedure gets Open before this returns.
+DialogHandle WindowCreateDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure);
+void WindowShowDialog(DialogHandle dialog);
+// `text` in the program's code page; '\n' breaks a line.
+void WindowSetDialogText(DialogHandle dialog, uint16_t control, const char* text);
+void WindowDestroyDialog(DialogHandle dialog);
+bool WindowDialogExists(DialogHandle dialog);
+void WindowSendDialogCommand(DialogHandle dialog, uint32_t command);
+// Takes one waiting message of this thread, if there is one, and hands it
+// to `dialog`'s keyboard handling or else to its window; never waits.
+// False when none was waiting.
+bool WindowPumpDialog(DialogHandle dialog);
+struct WindowRect {
+  int32_t Left, Top, Right, Bottom;  // screen pixels; Right and Bottom exclusive
+};
+WindowRect WindowGetRect(DialogHandle dialog);
+void WindowScreenSize(int32_t& width, int32_t& height);
+void WindowMoveTo(DialogHandle dialog, int32_t x, int32_t y);
+// The system's modal warning box, without owner: caption `caption`, a
+// stop sign, OK. Any thread; the caller waits until it is closed.
+void WindowMessageBox(const char* text, const char* caption);
 
 // Another copy of the program runs: brings its main window to the front
 // (activates it) without touching this process's display. False where the

@@ -60,9 +60,11 @@ int MainWindowProc(const WindowEvent& event) {
     case WindowMessage::Close:
       // Ends the run the way a deactivation does, so the emulation thread
       // winds down and the exit command saves the NVRAM.
+      // 1 tells the window system that the exit command follows.
       CloseRequested = 1;
-      if (RunFlag) RunFlag = 0;
-      return 0;
+      if (!RunFlag) return 0;
+      RunFlag = 0;
+      return 1;
     case WindowMessage::DisplayLost:
       // No exit command comes any more and the process ends when this
       // returns: the teardown happens here, once, without the window (the

@@ -1,5 +1,6 @@
 #include "fake_window.h"
 
+#include <cstdint>
 #include <thread>
 
 #include "platform/headless/headless.h"
@@ -101,4 +102,96 @@ bool WindowWaitBoxExists() { return WaitBox; }
 void WindowCloseWaitBox() {
   Log.Calls.push_back("close wait");
   WaitBox = false;
+}
+
+DialogHandle FakeDialogHandle(size_t index) { return reinterpret_cast<DialogHandle>(static_cast<uintptr_t>(index + 1)); }
+
+namespace {
+
+FakeDialog* Find(DialogHandle dialog) {
+  const auto index = reinterpret_cast<uintptr_t>(dialog);
+  if (index == 0 || index > Log.Dialogs.size()) return nullptr;
+  return &Log.Dialogs[index - 1];
+}
+
+bool Alive(DialogHandle dialog) {
+  const FakeDialog* d = Find(dialog);
+  return d && !d->Destroyed;
+}
+
+// Enter presses the default push button; without one it is OK.
+uint32_t EnterCommand(const DialogTemplate& t) {
+  for (uint16_t i = 0; i < t.ControlCount; ++i)
+    if (t.Controls[i].Class == ControlClass::Button && (t.Controls[i].Style & 0xF) == dialog_style::DefaultPushButton)
+      return t.Controls[i].Id;
+  return OkCommand;
+}
+
+}  // namespace
+
+FakeDialog& FakeDialogAt(size_t index) { return Log.Dialogs.at(index); }
+
+DialogHandle WindowCreateDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure) {
+  Log.Calls.push_back("dialog");
+  if (Log.FailDialog) return nullptr;
+  FakeDialog d{&dialogTemplate, procedure, {}, {}};
+  d.Rect = {dialogTemplate.X * 2, dialogTemplate.Y * 2, (dialogTemplate.X + dialogTemplate.Width) * 2,
+            (dialogTemplate.Y + dialogTemplate.Height) * 2};
+  Log.Dialogs.push_back(d);
+  const DialogHandle handle = FakeDialogHandle(Log.Dialogs.size() - 1);
+  procedure({DialogMessage::Open, handle});
+  return handle;
+}
+
+void WindowShowDialog(DialogHandle dialog) {
+  if (FakeDialog* d = Find(dialog)) d->Shown = true;
+}
+
+void WindowSetDialogText(DialogHandle dialog, uint16_t control, const char* text) {
+  if (FakeDialog* d = Find(dialog)) d->Texts[control] = text;
+}
+
+void WindowDestroyDialog(DialogHandle dialog) {
+  if (FakeDialog* d = Find(dialog)) d->Destroyed = true;
+}
+
+bool WindowDialogExists(DialogHandle dialog) { return Alive(dialog); }
+
+void WindowSendDialogCommand(DialogHandle dialog, uint32_t command) {
+  if (Alive(dialog)) Find(dialog)->Procedure({DialogMessage::Command, dialog, command});
+}
+
+bool WindowPumpDialog(DialogHandle dialog) {
+  if (!Alive(dialog)) return false;
+  int input = static_cast<int>(EnterCommand(*Find(dialog)->Template));
+  if (!Log.DialogInputs.empty()) {
+    input = Log.DialogInputs.front();
+    Log.DialogInputs.erase(Log.DialogInputs.begin());
+  }
+  if (input == FakeCloseRequest) {
+    SendToMainWindow({WindowMessage::Close});
+    return true;
+  }
+  Find(dialog)->Procedure({DialogMessage::Command, dialog, static_cast<uint32_t>(input)});
+  return true;
+}
+
+WindowRect WindowGetRect(DialogHandle dialog) {
+  const FakeDialog* d = Find(dialog);
+  return d ? d->Rect : WindowRect{};
+}
+
+void WindowScreenSize(int32_t& width, int32_t& height) {
+  width = Log.ScreenWidth;
+  height = Log.ScreenHeight;
+}
+
+void WindowMoveTo(DialogHandle dialog, int32_t x, int32_t y) {
+  FakeDialog* d = Find(dialog);
+  if (!d) return;
+  d->Rect = {x, y, x + d->Rect.Right - d->Rect.Left, y + d->Rect.Bottom - d->Rect.Top};
+}
+
+void WindowMessageBox(const char* text, const char* caption) {
+  Log.MessageBoxes.push_back(std::string(caption) + ": " + text);
 }
