@@ -134,7 +134,11 @@ for _ in $(seq 240); do
   sleep 0.25
 done
 [ -n "$seen" ] || fail "the operation-method dialog did not appear in 60 s"
-sleep 0.5
+# It waits for an answer (the please-wait box would go by itself).
+sleep 1.5
+shot dialog_waits
+above "$(mean_of dialog_waits "$dialog_face")" 0.7 && ! above "$(mean_of dialog_waits "$corner")" 0.05 ||
+  fail "the operation-method dialog went without an answer"
 hold Return
 framed dialog_game 60 "$dialog" || fail "after Enter on the operation-method dialog no frame picture appeared"
 sleep 1
