@@ -152,9 +152,6 @@ status=$?
 rm -f "$nvram"
 
 # --- -k: the frame picture, Key In, sound, Escape --------------------------
-parec -d selvarinth_test.monitor --raw --format=s16le --rate=44100 --channels=1 >"$work/first.raw" 2>"$work/parec.log" &
-recorder=$!
-session_track "$recorder"
 start first -k
 first=$started
 framed first 60 "$first" || fail "with -k no frame picture appeared in 60 s"
@@ -167,20 +164,28 @@ shot attract1
 sleep 0.5
 shot attract2
 differs attract1 attract2 "$viewport" || fail "the game's picture does not move on the attract screen"
+# What the sound device plays from just before Key In (its coin sound, and
+# F8's key sound) until the game screen is there; the attract screen's tune
+# would come only 4 s after its start.
+parec -d selvarinth_test.monitor --raw --format=s16le --rate=44100 --channels=1 >"$work/keyin.raw" 2>"$work/parec.log" &
+recorder=$!
+session_track "$recorder"
+sleep 0.3
 xdotool keydown F8; sleep 0.2; xdotool keydown F9; sleep 0.3; xdotool keyup F9; xdotool keyup F8
 # The game screen fades in.
 sleep 2
 shot credited
+kill "$recorder" 2>/dev/null
+wait "$recorder" 2>/dev/null
+loud=$(loud_samples "$work/keyin.raw")
+[ "$loud" -gt 2205 ] ||
+  fail "the sound device got silence at Key In: $loud samples away from zero in $(stat -c %s "$work/keyin.raw") bytes"
 shows_panel credited || fail "after Key In (F8 + F9) the game screen does not show CREDIT 10 ($work/credited.png)"
 hold Escape 0.5
 ends_within "$first" 20
 status=$?
-kill "$recorder" 2>/dev/null
-wait "$recorder" 2>/dev/null
 [ "$status" = 0 ] || fail "Escape ended the program with $status, not 0"
 [ "$(stat -c %s "$nvram" 2>/dev/null)" = 2048 ] || fail "no 2048-byte NVRAM file after Escape"
-loud=$(loud_samples "$work/first.raw")
-[ "$loud" -gt 4410 ] || fail "the sound device got silence: $loud samples away from zero in $(stat -c %s "$work/first.raw") bytes"
 cp "$nvram" "$work/nvram1"
 
 # --- the credits come back; WM_CLOSE from another program ends the run ------
