@@ -76,7 +76,7 @@ corner=100x100+0+0           # the black main window around the dialog
 mkdir -p "$work/reference"
 cp "$image" "$work/reference/"
 printf '150 down F8\n156 down F9\n160 up F9\n162 up F8\n' >"$work/keyin.txt"
-(cd "$work" && wine "$build/bin/selvarinth-headless.exe" --dir "$work/reference" --frames 260 \
+(cd "$work" && timeout 120 wine "$build/bin/selvarinth-headless.exe" --dir "$work/reference" --frames 260 \
    --input "$work/keyin.txt" --png "250:$work/reference.png") >"$work/reference.log" 2>&1 ||
   fail "the headless runner could not draw the reference picture"
 
@@ -199,7 +199,7 @@ sleep 2
 shot closed
 shows_panel closed || fail "the second start does not show the credits keyed in ($work/closed.png)"
 before=$(stat -c %i.%.9Y "$nvram")
-wine "$send_close" >"$work/send_close.log" 2>&1
+timeout 60 wine "$send_close" >"$work/send_close.log" 2>&1
 status=$?
 [ "$status" = 0 ] || fail "send_close did not find the program's window (exit status $status)"
 ends_within "$closed" 20
