@@ -19,7 +19,8 @@ session_skip() { echo "SKIPPED: $*"; return 77; }
 
 session_start() {
   session_work=$1
-  local prefix=$2 tool
+  local prefix tool
+  prefix=$(realpath -m "$2")
   for tool in wine wineserver Xvfb xdotool import convert compare pulseaudio pactl parec flock od; do
     command -v "$tool" >/dev/null || { session_skip "$tool is not installed (scripts/setup.sh installs it)"; return; }
   done
