@@ -93,7 +93,8 @@ differs() {
 # stretched 1.5 times vertically, each two rows of the game into three of
 # the screen, and stretches differ in which of the two they double; the
 # screen's rows 3k+1 and 3k+2 from the viewport's top are the game's two
-# rows in every such stretch, so only those are compared.
+# rows in every such stretch, so only those are compared (the panel begins
+# at such a row: 133 = 90 + 3 x 14 + 1).
 shows_panel() {
   local name n
   for name in reference "$1"; do
