@@ -5,7 +5,9 @@
 // where a display is at hand (DISPLAY set, for instance under Xvfb), each
 // way through SDL whole: converting, sending and showing. Figures are the
 // calling thread's CPU time per picture; the arguments are the rows that
-// changed (480: all of them).
+// changed (480: all of them) and, where there is a second, the columns of
+// each that changed (640: the whole row; 224: the span over the reels
+// while they spin).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -37,6 +39,9 @@ struct Frame {
 // Whether row y is one of `rows` changed rows spread over the picture.
 bool Changed(int y, int rows) { return (y * rows) % Height < rows; }
 
+// The first of `columns` changed columns, centred as the reels are.
+int FirstColumn(int columns) { return (Width - columns) / 2 / ColumnGroup * ColumnGroup; }
+
 // The window surface's work: each changed row scaled up once and copied
 // for the repeated output row.
 void BM_SurfaceScale(benchmark::State& state) {
@@ -54,17 +59,19 @@ void BM_SurfaceScale(benchmark::State& state) {
   }
 }
 
-// The same in one pass over both output rows, past the cache.
+// The same in one pass over both output rows, past the cache, for the
+// changed columns only.
 void BM_SurfaceScaleDouble(benchmark::State& state) {
   const Frame frame;
   std::vector<uint32_t> out(static_cast<size_t>(Width * Scale) * Height * Scale + 4);
   uint32_t* aligned = out.data() + (reinterpret_cast<uintptr_t>(out.data()) & 15 ? (16 - (reinterpret_cast<uintptr_t>(out.data()) & 15)) / 4 : 0);
-  const int rows = static_cast<int>(state.range(0));
+  const int rows = static_cast<int>(state.range(0)), columns = static_cast<int>(state.range(1));
+  const int x = FirstColumn(columns);
   for (auto _ : state) {
     for (int y = 0; y < Height; ++y) {
       if (!Changed(y, rows)) continue;
-      uint32_t* row = aligned + static_cast<size_t>(y) * Scale * Width * Scale;
-      ScaleRowDouble(frame.Pixels.data() + y * Width, Width, frame.Colours, row, row + Width * Scale);
+      uint32_t* row = aligned + static_cast<size_t>(y) * Scale * Width * Scale + x * Scale;
+      ScaleRowDouble(frame.Pixels.data() + y * Width + x, columns, frame.Colours, row, row + Width * Scale);
     }
     benchmark::ClobberMemory();
   }
@@ -84,6 +91,25 @@ void BM_SurfaceScaleByColumns(benchmark::State& state) {
         ScaleRowColumns(frame.Pixels.data() + y * Width, columns.data(), Width * Scale, frame.Colours,
                         out.data() + static_cast<size_t>(y * Scale + r) * Width * Scale);
     benchmark::ClobberMemory();
+  }
+}
+
+// What the flipping thread does for every picture: each row against the
+// picture shown before, the changed columns found in the rows that differ.
+void BM_FindChangedColumns(benchmark::State& state) {
+  const Frame before;
+  Frame now;
+  const int rows = static_cast<int>(state.range(0)), columns = static_cast<int>(state.range(1));
+  for (int y = 0; y < Height; ++y)
+    if (Changed(y, rows))
+      for (int x = FirstColumn(columns); x < FirstColumn(columns) + columns; x += 37) now.Pixels[y * Width + x] ^= 1;
+  for (auto _ : state) {
+    int found = 0;
+    for (int y = 0; y < Height; ++y) {
+      const ColumnSpan span = ChangedColumns(before.Pixels.data() + y * Width, now.Pixels.data() + y * Width, Width);
+      found += span.End - span.First;
+    }
+    benchmark::DoNotOptimize(found);
   }
 }
 
@@ -117,7 +143,8 @@ void BM_SurfacePathThroughSdl(benchmark::State& state) {
   SDL_Window* window = OpenWindow(state);
   if (!window) return;
   const Frame frame;
-  const int rows = static_cast<int>(state.range(0));
+  const int rows = static_cast<int>(state.range(0)), columns = static_cast<int>(state.range(1));
+  const int x = FirstColumn(columns);
   std::vector<SDL_Rect> rects;
   for (auto _ : state) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -125,13 +152,13 @@ void BM_SurfacePathThroughSdl(benchmark::State& state) {
     rects.clear();
     for (int y = 0; y < Height; ++y) {
       if (!Changed(y, rows)) continue;
-      auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * Scale * surface->pitch);
-      ScaleRowDouble(frame.Pixels.data() + y * Width, Width, frame.Colours, row,
-                     reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y * Scale + 1) * surface->pitch));
+      auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * Scale * surface->pitch) + x * Scale;
+      ScaleRowDouble(frame.Pixels.data() + y * Width + x, columns, frame.Colours, row,
+                     reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y * Scale + 1) * surface->pitch) + x * Scale);
       if (!rects.empty() && rects.back().y + rects.back().h == y * Scale)
         rects.back().h += Scale;
       else
-        rects.push_back(SDL_Rect{0, y * Scale, Width * Scale, Scale});
+        rects.push_back(SDL_Rect{x * Scale, y * Scale, columns * Scale, Scale});
     }
     SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
   }
@@ -177,10 +204,15 @@ void BM_RendererPathThroughSdl(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SurfaceScale)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SurfaceScaleDouble)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SurfaceScaleDouble)->Args({175, 224})->Args({175, 640})->Args({480, 640})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FindChangedColumns)->Args({0, 0})->Args({175, 224})->Args({480, 640})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SurfaceScaleByColumns)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextureRows)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SurfacePathThroughSdl)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SurfacePathThroughSdl)
+    ->Args({175, 224})
+    ->Args({175, 640})
+    ->Args({480, 640})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RendererPathThroughSdl)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "platform/sdl/row_scaler.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -81,4 +82,22 @@ RowSpan OutputRowsOf(int row, int height, int outHeight) {
   // y * height >= row * outHeight, up to the first for row + 1.
   auto firstFor = [&](int r) { return static_cast<int>((int64_t{r} * outHeight + height - 1) / height); };
   return {firstFor(row), firstFor(row + 1)};
+}
+
+ColumnSpan ChangedColumns(const uint8_t* before, const uint8_t* now, int width) {
+  if (width <= 0 || std::memcmp(before, now, static_cast<size_t>(width)) == 0) return {0, 0};
+  // The rows differ somewhere: the first and the last differing group.
+  static_assert(ColumnGroup == 8, "a group is compared as one 64-bit word");
+  auto groupDiffers = [&](int x) {
+    if (width - x < ColumnGroup) return std::memcmp(before + x, now + x, static_cast<size_t>(width - x)) != 0;
+    uint64_t a, b;
+    std::memcpy(&a, before + x, 8);
+    std::memcpy(&b, now + x, 8);
+    return a != b;
+  };
+  int first = 0;
+  while (!groupDiffers(first)) first += ColumnGroup;
+  int last = (width - 1) / ColumnGroup * ColumnGroup;
+  while (!groupDiffers(last)) last -= ColumnGroup;
+  return {first, std::min(width, last + ColumnGroup)};
 }

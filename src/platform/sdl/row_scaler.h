@@ -43,3 +43,13 @@ struct RowSpan {
   int First, End;
 };
 RowSpan OutputRowsOf(int row, int height, int outHeight);
+
+// The columns [First, End) of a row `width` pixels wide where `now`
+// differs from `before`, widened outward to whole groups of ColumnGroup
+// pixels (so that output written from First on stays aligned); empty
+// (First == End) where the rows are equal.
+inline constexpr int ColumnGroup = 8;
+struct ColumnSpan {
+  int First, End;
+};
+ColumnSpan ChangedColumns(const uint8_t* before, const uint8_t* now, int width);

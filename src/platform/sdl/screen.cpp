@@ -9,8 +9,10 @@
 //     virtual X server, a software GL): the palette and the scale-up are
 //     applied here, straight into the surface.
 // Either way only the rows that changed since the last picture are
-// converted and sent; a picture that did not change sends nothing, and an
-// expose or a new size sends everything. The frame clock, not the driver's
+// converted and sent, and on the window surface only the columns of each
+// that changed (while the reels spin, a third of the width); a picture
+// that did not change sends nothing, and an expose or a new size sends
+// everything. The frame clock, not the driver's
 // vsync, decides when a picture comes.
 
 #include <time.h>
@@ -33,28 +35,43 @@ namespace {
 // --- what is shown (main thread only) -------------------------------------
 
 // A picture of palette indices, rows back to back, and which of its rows
-// changed since whoever reads it last looked.
+// changed since whoever reads it last looked, with the columns of each
+// that changed.
 struct TakenPicture {
   std::vector<uint8_t> Pixels;
   int Width = 0, Height = 0;
   PaletteEntry Colours[256] = {};
   std::vector<uint8_t> RowChanged;  // one flag a row
+  std::vector<ColumnSpan> Changed;  // a row's changed columns, where it is flagged
   bool AnyChanged = false;
   bool AllChanged = true;  // a new size or palette: every row counts as changed
 };
 
-// Copies into `into` the rows of `pixels` (w x h at `pitch`) that differ
-// from what it holds, marking them; rows not marked in `only` (where it is
-// given) are left out. Allocates only when the size changes.
-void TakeRows(TakenPicture& into, const uint8_t* pixels, int pitch, int w, int h, const PaletteEntry* colours,
-              const uint8_t* only) {
+// Row y of `picture` changed in `span` too.
+void MarkChanged(TakenPicture& picture, int y, ColumnSpan span) {
+  const auto at = static_cast<size_t>(y);
+  ColumnSpan& marked = picture.Changed[at];
+  if (picture.RowChanged[at]) {
+    marked.First = std::min(marked.First, span.First);
+    marked.End = std::max(marked.End, span.End);
+  } else {
+    marked = span;
+    picture.RowChanged[at] = 1;
+  }
+  picture.AnyChanged = true;
+}
+
+// Copies into `into` the columns of the rows of `pixels` (w x h at
+// `pitch`) that differ from what it holds, marking them. Allocates only
+// when the size changes.
+void TakeRows(TakenPicture& into, const uint8_t* pixels, int pitch, int w, int h, const PaletteEntry* colours) {
   if (w != into.Width || h != into.Height) {
     into.Width = w;
     into.Height = h;
     into.Pixels.assign(static_cast<size_t>(w) * h, 0);
     into.RowChanged.assign(static_cast<size_t>(h), 0);
+    into.Changed.assign(static_cast<size_t>(h), ColumnSpan{0, 0});
     into.AllChanged = true;
-    only = nullptr;
   }
   if (!pixels) return;
   if (colours && std::memcmp(into.Colours, colours, sizeof into.Colours) != 0) {
@@ -62,13 +79,12 @@ void TakeRows(TakenPicture& into, const uint8_t* pixels, int pitch, int w, int h
     into.AllChanged = true;
   }
   for (int y = 0; y < h; ++y) {
-    if (only && !only[y]) continue;
     uint8_t* row = into.Pixels.data() + static_cast<size_t>(y) * w;
     const uint8_t* from = pixels + static_cast<size_t>(y) * pitch;
-    if (std::memcmp(row, from, static_cast<size_t>(w)) == 0) continue;
-    std::memcpy(row, from, static_cast<size_t>(w));
-    into.RowChanged[static_cast<size_t>(y)] = 1;
-    into.AnyChanged = true;
+    const ColumnSpan span = ChangedColumns(row, from, w);
+    if (span.First >= span.End) continue;
+    std::memcpy(row + span.First, from + span.First, static_cast<size_t>(span.End - span.First));
+    MarkChanged(into, y, span);
   }
 }
 
@@ -136,7 +152,7 @@ std::atomic<int64_t> PeriodNs{1'000'000'000 / 60};
 // of its pictures after that, and the rows the presenter sent.
 const uint64_t StartMs = NowMs();
 uint64_t RunPictures = 0, FirstRunPictureMs = 0, LastRunPictureMs = 0;
-uint64_t PicturesShown = 0, PicturesUnchanged = 0, RowsSent = 0;
+uint64_t PicturesShown = 0, PicturesUnchanged = 0, RowsSent = 0, ColumnsSent = 0;
 
 timespec NextFrame{};
 bool NextFrameSet = false;
@@ -144,7 +160,7 @@ bool NextFrameSet = false;
 // Main thread: takes `picture` into Game.
 void Take(const ScreenPicture& picture) {
   TakeRows(Game, picture.Pixels, picture.Pitch, picture.Pixels ? picture.Width : 0,
-           picture.Pixels ? picture.Height : 0, picture.Colours, nullptr);
+           picture.Pixels ? picture.Height : 0, picture.Colours);
 }
 
 void ForgetChanges() {
@@ -202,12 +218,12 @@ void MapColours(const SDL_PixelFormat* format, const PaletteEntry* entries) {
 
 // --- the surface's way -----------------------------------------------------
 
-// Draws rows of `pixels` (w x h) scaled into `dest` of `out`, the rows
-// marked in `changed` (all where it is null); returns the output rows
-// written as rectangles into `rects` (room for `room`; none when null),
-// merging neighbours.
+// Draws rows of `pixels` (w x h) scaled into `dest` of `out`: the columns
+// in `spans` of the rows marked in `changed`, or everything where
+// `changed` is null; returns the output written as rectangles into
+// `rects` (room for `room`; none when null), merging neighbours.
 int DrawScaled(SDL_Surface* out, const uint8_t* pixels, int w, int h, const SDL_Rect& dest,
-               const uint8_t* changed, SDL_Rect* rects, int room) {
+               const uint8_t* changed, const ColumnSpan* spans, SDL_Rect* rects, int room) {
   auto* base = static_cast<uint8_t*>(out->pixels);
   const bool whole = dest.w % w == 0 && dest.h % h == 0 && dest.w / w == dest.h / h;
   const int scale = whole ? dest.w / w : 0;
@@ -222,32 +238,42 @@ int DrawScaled(SDL_Surface* out, const uint8_t* pixels, int w, int h, const SDL_
     if (changed && !changed[y]) continue;
     const RowSpan span = OutputRowsOf(y, h, dest.h);
     if (span.First >= span.End) continue;
+    // The source columns [from, to) and the output columns [left, right)
+    // that show them.
+    const int from = changed ? spans[y].First : 0, to = changed ? spans[y].End : w;
+    if (from >= to) continue;
+    const int left = OutputRowsOf(from, w, dest.w).First, right = OutputRowsOf(to - 1, w, dest.w).End;
+    if (left >= right) continue;
     const uint8_t* source = pixels + static_cast<size_t>(y) * w;
     auto rowAt = [&](int r) {
-      return reinterpret_cast<uint32_t*>(base + static_cast<size_t>(dest.y + r) * out->pitch) + dest.x;
+      return reinterpret_cast<uint32_t*>(base + static_cast<size_t>(dest.y + r) * out->pitch) + dest.x + left;
     };
     uint32_t* first = rowAt(span.First);
     int made = 1;
     if (scale == 2) {
-      ScaleRowDouble(source, w, Colours32, first, rowAt(span.First + 1));
+      ScaleRowDouble(source + from, to - from, Colours32, first, rowAt(span.First + 1));
       made = 2;
     } else if (whole) {
-      ScaleRowWhole(source, w, scale, Colours32, first);
+      ScaleRowWhole(source + from, to - from, scale, Colours32, first);
     } else {
-      ScaleRowColumns(source, Columns.data(), dest.w, Colours32, first);
+      ScaleRowColumns(source, Columns.data() + left, right - left, Colours32, first);
     }
     // The row repeated: a copy of the one just made.
     for (int r = span.First + made; r < span.End; ++r)
-      std::memcpy(base + static_cast<size_t>(dest.y + r) * out->pitch + static_cast<size_t>(dest.x) * 4, first,
-                  static_cast<size_t>(dest.w) * 4);
+      std::memcpy(rowAt(r), first, static_cast<size_t>(right - left) * 4);
     ++RowsSent;
+    ColumnsSent += static_cast<uint64_t>(to - from);
     if (!rects) continue;
-    if (count > 0 && rects[count - 1].y + rects[count - 1].h == dest.y + span.First) {
-      rects[count - 1].h += span.End - span.First;
+    const SDL_Rect piece{dest.x + left, dest.y + span.First, right - left, span.End - span.First};
+    SDL_Rect* last = count > 0 ? &rects[count - 1] : nullptr;
+    if (last && last->y + last->h == piece.y && last->x == piece.x && last->w == piece.w) {
+      last->h += piece.h;
     } else if (count < room) {
-      rects[count++] = SDL_Rect{dest.x, dest.y + span.First, dest.w, span.End - span.First};
+      rects[count++] = piece;
     } else {
-      rects[count - 1].h = dest.y + span.End - rects[count - 1].y;  // out of room: widen the last
+      // Out of room: the last grows to take this one in as well.
+      const int x0 = std::min(last->x, piece.x), x1 = std::max(last->x + last->w, piece.x + piece.w);
+      *last = SDL_Rect{x0, last->y, x1 - x0, piece.y + piece.h - last->y};
     }
   }
   return count;
@@ -273,11 +299,11 @@ void ShowOnSurface(SDL_Window* window) {
   if (GameDest.w > 0) {
     MapColours(out->format, Game.Colours);
     count = DrawScaled(out, Game.Pixels.data(), Game.Width, Game.Height, GameDest,
-                       all ? nullptr : Game.RowChanged.data(), rects, Room);
+                       all ? nullptr : Game.RowChanged.data(), Game.Changed.data(), rects, Room);
   }
   if (Box.Width > 0 && BoxDest.w > 0) {
     MapColours(out->format, Box.Colours);
-    DrawScaled(out, Box.Pixels.data(), Box.Width, Box.Height, BoxDest, nullptr, nullptr, 0);
+    DrawScaled(out, Box.Pixels.data(), Box.Width, Box.Height, BoxDest, nullptr, nullptr, nullptr, 0);
   }
   if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
   if (all)
@@ -304,6 +330,7 @@ void SendRows(SDL_Texture* texture, const uint8_t* pixels, int w, int h, const u
     const SDL_Rect run{0, first, w, y - first};
     SDL_UpdateTexture(texture, &run, Staging.data() + static_cast<size_t>(first) * w, w * 4);
     RowsSent += static_cast<uint64_t>(y - first);
+    ColumnsSent += static_cast<uint64_t>(y - first) * static_cast<uint64_t>(w);
   }
 }
 
@@ -450,16 +477,16 @@ void ServicePresent() {
     if (!MailedFresh) return;
     MailedFresh = false;
     if (Mailed.AllChanged || Game.Width != Mailed.Width || Game.Height != Mailed.Height) {
-      TakeRows(Game, Mailed.Pixels.data(), Mailed.Width, Mailed.Width, Mailed.Height, Mailed.Colours, nullptr);
+      TakeRows(Game, Mailed.Pixels.data(), Mailed.Width, Mailed.Width, Mailed.Height, Mailed.Colours);
     } else {
       // Game holds what the mailed picture held before these changes, so
-      // the rows marked are the rows that differ: no comparing again.
+      // the columns marked are the ones that differ: no comparing again.
       for (int y = 0; y < Game.Height; ++y) {
         if (!Mailed.RowChanged[static_cast<size_t>(y)]) continue;
-        const size_t at = static_cast<size_t>(y) * Game.Width;
-        std::memcpy(Game.Pixels.data() + at, Mailed.Pixels.data() + at, static_cast<size_t>(Game.Width));
-        Game.RowChanged[static_cast<size_t>(y)] = 1;
-        Game.AnyChanged = true;
+        const ColumnSpan span = Mailed.Changed[static_cast<size_t>(y)];
+        const size_t at = static_cast<size_t>(y) * Game.Width + static_cast<size_t>(span.First);
+        std::memcpy(Game.Pixels.data() + at, Mailed.Pixels.data() + at, static_cast<size_t>(span.End - span.First));
+        MarkChanged(Game, y, span);
       }
     }
     ClearChanges(Mailed);
@@ -486,7 +513,7 @@ void Present(const ScreenPicture& picture) {
     std::lock_guard<std::mutex> lock(HandOver);
     if (Released) return;
     TakeRows(Mailed, picture.Pixels, picture.Pitch, picture.Pixels ? picture.Width : 0,
-             picture.Pixels ? picture.Height : 0, picture.Colours, nullptr);
+             picture.Pixels ? picture.Height : 0, picture.Colours);
     // A picture like the last one shown (a third of them while playing)
     // gives the main thread nothing to do: it is not woken for it.
     if (!Mailed.AnyChanged && !Mailed.AllChanged) return;
@@ -527,10 +554,13 @@ void ReleaseScreen() {
     std::fprintf(stderr, "stats: first game picture %llu ms after start; %llu pictures in %.2f s, %.2f a second\n",
                  static_cast<unsigned long long>(FirstRunPictureMs - StartMs),
                  static_cast<unsigned long long>(RunPictures), seconds, double(RunPictures - 1) / seconds);
-    std::fprintf(stderr, "stats: presented by %s: %llu pictures sent, %llu unchanged, %.1f rows a picture sent\n",
+    std::fprintf(stderr,
+                 "stats: presented by %s: %llu pictures sent, %llu unchanged, %.1f rows a picture sent, "
+                 "%.1f pixels of a row\n",
                  PathName, static_cast<unsigned long long>(PicturesShown),
                  static_cast<unsigned long long>(PicturesUnchanged),
-                 PicturesShown ? double(RowsSent) / double(PicturesShown) : 0.0);
+                 PicturesShown ? double(RowsSent) / double(PicturesShown) : 0.0,
+                 RowsSent ? double(ColumnsSent) / double(RowsSent) : 0.0);
   }
   if (GameTexture) SDL_DestroyTexture(GameTexture);
   if (BoxTexture) SDL_DestroyTexture(BoxTexture);
