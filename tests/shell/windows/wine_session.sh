@@ -57,12 +57,17 @@ session_start() {
   chmod 700 "$session_work/pulse"
   export PULSE_RUNTIME_PATH=$session_work/pulse PULSE_SERVER=unix:$session_work/pulse/native
   # No session bus: PulseAudio would try to launch one.
-  HOME=$session_work/pulse-home DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no \
+  HOME=$session_work/pulse-home DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --log-level=error \
     --load="module-native-protocol-unix auth-anonymous=1" \
     --load="module-null-sink sink_name=selvarinth_test rate=44100 channels=1" \
     >"$session_work/pulseaudio.log" 2>&1 &
-  session_pids+=($!)
-  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  local sound_server=$!
+  session_pids+=($sound_server)
+  for _ in $(seq 100); do
+    pactl info >/dev/null 2>&1 && break
+    kill -0 "$sound_server" 2>/dev/null || break
+    sleep 0.1
+  done
   if ! pactl info >/dev/null 2>&1; then
     cat "$session_work/pulseaudio.log"
     session_skip "PulseAudio could not start"; return
