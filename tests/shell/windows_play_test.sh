@@ -156,7 +156,7 @@ rm -f "$nvram"
 start first -k
 first=$started
 framed first 60 "$first" || fail "with -k no frame picture appeared in 60 s"
-startup_ms=$(( ($(date +%s%N) - started_at) / 1000000 ))
+echo "start-up to the first frame picture: $(( ($(date +%s%N) - started_at) / 1000000 )) ms"
 above "$(mean_of first "$strip")" 0.3 && fail "with -k the button strip of mouse mode shows"
 # The fade-in lasts 32 frames: let it end. The attract screen's waves move
 # every frame.
@@ -243,5 +243,4 @@ ends_within "$running" 20
 status=$?
 [ "$status" = 0 ] || fail "the first copy ended with $status after the second copy, not 0"
 
-echo "start-up to the first frame picture: $startup_ms ms"
 echo "PASS"
