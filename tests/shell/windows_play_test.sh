@@ -5,9 +5,9 @@
 # method dialog and Enter on it; -k straight to the frame picture; Key In
 # (F8 + F9) on the screen and in the sound recorded from the sink; Escape
 # held ending the run with exit code 0 and the NVRAM written; the credits
-# there on the next start; a second copy's running-instance box while the
-# first runs on; WM_CLOSE from another program ending the run with the
-# NVRAM saved. Prints the time from launch to the first frame picture.
+# there on the next start; a second copy bringing the first forward and
+# ending while the first runs on; WM_CLOSE from another program ending the
+# run with the NVRAM saved. Prints the time from launch to the first frame picture.
 #
 # windows_play_test.sh BUILD_DIR   (a 32-bit cross build: build/win32)
 # Exit 0 on success, 77 (skipped) where Wine, Xvfb or PulseAudio cannot
@@ -211,31 +211,24 @@ status=$?
 # (the rest holds the game program's variables, which change as it runs).
 cmp -s -n 34 "$nvram" "$work/nvram1" || fail "the NVRAM file written after WM_CLOSE lost the book-keeping"
 
-# --- a second copy: the running-instance box; the first runs on ------------
+# --- a second copy: it brings the first forward and ends; no box ---------
+# A box of the second copy's would take the activation, and the first copy's
+# game ends on losing it: the second copy leaves the first running, in front.
 start running -k
 running=$started
 framed running 60 "$running" || fail "no frame picture on the third start"
 start second -k
 second=$started
-box=
-for _ in $(seq 120); do
-  box=$(xdotool search --name '^WARNING$' 2>/dev/null | head -1)
-  [ -n "$box" ] && break
-  kill -0 "$second" 2>/dev/null || break
-  sleep 0.25
-done
-[ -n "$box" ] || fail "the second copy showed no WARNING box"
-shot second_box
-kill -0 "$running" 2>/dev/null || fail "the second copy's box ended the first copy"
-xdotool windowfocus "$box" 2>/dev/null
-hold Return
-ends_within "$second" 20
+ends_within "$second" 30
 status=$?
-[ "$status" = 0 ] || fail "the second copy ended with $status after its box, not 0"
+[ "$status" = 0 ] || fail "the second copy ended with $status, not 0"
+grep -q 'is running' "$work/second.log" || fail "the second copy did not say that the game runs"
+box=$(xdotool search --name '^WARNING$' 2>/dev/null | head -1)
+[ -z "$box" ] || fail "the second copy left a WARNING box"
 sleep 2
 if ! kill -0 "$running" 2>/dev/null; then
   ends_within "$running" 1
-  fail "the first copy ended (exit status $?) while the second copy's box was up: it lost the activation to the box"
+  fail "the first copy ended (exit status $?) when the second copy started"
 fi
 framed after_second 5 "$running" || fail "the first copy's picture is gone after the second copy"
 hold Escape 0.5

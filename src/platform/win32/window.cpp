@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/instance.h"
 #include "platform/win32/dialog_template.h"
 #include "platform/win32/host.h"
 #include "platform/win32/main_window.h"
@@ -152,9 +153,14 @@ int WindowMessageLoop() {
 void WindowPostQuit(int exitCode) { PostQuitMessage(exitCode); }
 
 bool WindowBringRunningCopyForward() {
-  // The running copy's game ends when it loses the focus: the
-  // running-instance box shows instead, and leaves it alone.
-  return false;
+  // The running copy's game ends when it loses the activation, and a box
+  // of this copy's would take it: this copy brings that window to the
+  // front instead and ends without a box. A sibling program, found by its
+  // title, is not ours to bring forward; it gets the box.
+  HWND other = FindWindowA(InstanceWindowClass, nullptr);
+  if (!other) return false;
+  SetForegroundWindow(other);
+  return true;
 }
 
 DialogHandle WindowCreateDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure) {
