@@ -212,49 +212,55 @@ inline void Over64(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
   for (int row = 0; row < 8; row += 2) Over16(dest + row * FrameWidth, tile + 8 * row, layer + 8 * row);
 }
 
-// The dirty cells of window `w`, column by column: each column's line is
-// worked out once at the window's top and its map cell read once for each
-// tile row of the map that a dirty cell shows. A cell whose 8 lines cross
-// into the next tile row (or past line 255 into tile row 0) takes its layer
-// rows from both tiles, gathered into one run of 64 bytes.
+// The dirty cells of window `w`, column by column in bands of cell rows
+// (a band's buffer rows stay in the host's first-level cache while its
+// columns are walked): each column's line is worked out once at the band's
+// top and its map cell read once for each tile row of the map that a dirty
+// cell shows. A cell whose 8 lines cross into the next tile row (or past
+// line 255 into tile row 0) takes its layer rows from both tiles, gathered
+// into one run of 64 bytes.
+constexpr int BandCellRows = 7;  // 56 buffer rows, 28 KB: one reel
+
 void DrawWindowCells(const LayerWindow& w) {
   const int firstColumn = w.X0 / 8, firstRow = w.Y0 / 8, lastRow = firstRow + w.Rows / 8;
-  const uint64_t* dirty = DirtyCells;
-  uint64_t columns = 0;  // buffer cell columns with a dirty cell in the window
-  for (int r = firstRow; r < lastRow; ++r) columns |= dirty[r];
-  columns &= ColumnBits(firstColumn, w.Columns);
-  for (; columns; columns &= columns - 1) {
-    const int c = std::countr_zero(columns);
-    const int k = c - firstColumn;
-    const unsigned top = w.Y0 + LayerLineOffset + Memory[w.ScrollBase + k];
-    const uint8_t* mapColumn = Memory + w.MapBase + k;
-    unsigned shownTileRow = ~0u;  // the map tile row `shown` comes from
-    const uint8_t* shown = nullptr;
-    auto layerTile = [&](unsigned tileRow) {
-      if (tileRow != shownTileRow) {
-        const uint8_t* cell = mapColumn + 64 * tileRow;
-        shown = ReelGraphics + (((cell[AttributeOffset] & 0x07u) << 8) | cell[0]) * 256;
-        shownTileRow = tileRow;
+  const uint64_t inside = ColumnBits(firstColumn, w.Columns);
+  for (int bandTop = firstRow; bandTop < lastRow; bandTop += BandCellRows) {
+    const int bandEnd = std::min(bandTop + BandCellRows, lastRow);
+    uint64_t columns = 0;  // buffer cell columns with a dirty cell in the band
+    for (int r = bandTop; r < bandEnd; ++r) columns |= DirtyCells[r];
+    for (columns &= inside; columns; columns &= columns - 1) {
+      const int c = std::countr_zero(columns);
+      const int k = c - firstColumn;
+      const unsigned top = 8 * bandTop + LayerLineOffset + Memory[w.ScrollBase + k];
+      const uint8_t* mapColumn = Memory + w.MapBase + k;
+      unsigned shownTileRow = ~0u;  // the map tile row `shown` comes from
+      const uint8_t* shown = nullptr;
+      auto layerTile = [&](unsigned tileRow) {
+        if (tileRow != shownTileRow) {
+          const uint8_t* cell = mapColumn + 64 * tileRow;
+          shown = ReelGraphics + (((cell[AttributeOffset] & 0x07u) << 8) | cell[0]) * 256;
+          shownTileRow = tileRow;
+        }
+        return shown;
+      };
+      for (int r = bandTop; r < bandEnd; ++r) {
+        if (!((DirtyCells[r] >> c) & 1)) continue;
+        const unsigned line = (top + 8 * static_cast<unsigned>(r - bandTop)) & 0xFF;
+        const uint8_t* codes = Memory + TileCodes + 64 * r;
+        const uint8_t* tile = Tile(codes[c], codes[c + AttributeOffset]);
+        uint8_t* dest = FrameBuffer + 8 * r * FrameWidth + 8 * c;
+        const unsigned inTile = line & 31;
+        if (inTile <= 24) [[likely]] {
+          Over64(dest, tile, layerTile(line >> 5) + inTile * 8);
+          continue;
+        }
+        // Rows inTile..31 of this tile, then rows 0.. of the next: the last
+        // 8 rows of the one and the first 8 of the other side by side.
+        alignas(16) uint8_t both[128];
+        std::memcpy(both, layerTile(line >> 5) + 24 * 8, 64);
+        std::memcpy(both + 64, layerTile(((line >> 5) + 1) & 7), 64);
+        Over64(dest, tile, both + (inTile - 24) * 8);
       }
-      return shown;
-    };
-    for (int r = firstRow; r < lastRow; ++r) {
-      if (!((dirty[r] >> c) & 1)) continue;
-      const unsigned line = (top + 8 * static_cast<unsigned>(r - firstRow)) & 0xFF;
-      const uint8_t* codes = Memory + TileCodes + 64 * r;
-      const uint8_t* tile = Tile(codes[c], codes[c + AttributeOffset]);
-      uint8_t* dest = FrameBuffer + 8 * r * FrameWidth + 8 * c;
-      const unsigned inTile = line & 31;
-      if (inTile <= 24) [[likely]] {
-        Over64(dest, tile, layerTile(line >> 5) + inTile * 8);
-        continue;
-      }
-      // Rows inTile..31 of this tile, then rows 0.. of the next: the last 8
-      // rows of the one and the first 8 of the other side by side.
-      alignas(16) uint8_t both[128];
-      std::memcpy(both, layerTile(line >> 5) + 24 * 8, 64);
-      std::memcpy(both + 64, layerTile(((line >> 5) + 1) & 7), 64);
-      Over64(dest, tile, both + (inTile - 24) * 8);
     }
   }
 }
