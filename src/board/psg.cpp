@@ -1,5 +1,7 @@
 #include "board/psg.h"
 
+#include <algorithm>
+
 #include "board/ports.h"
 
 namespace {
@@ -9,6 +11,10 @@ constexpr int32_t UnitsPerSample = 0x8000;
 
 // Ratio between neighbouring envelope levels: 1.5 dB.
 constexpr double LevelStepRatio = 0.8413951419545804;
+
+// A block whose generators all have periods of at least this many units
+// is rendered in runs of samples without events.
+constexpr int32_t SparseEvents = 4 * UnitsPerSample;
 
 // Mixer register bits: tone X is disabled by bit X, noise on X by bit 3 + X.
 constexpr uint8_t NoiseDisableBits = 0x38;
@@ -115,6 +121,15 @@ inline uint32_t AdvanceEnvelope(Envelope& env, const uint32_t* levels) {
     }
   }
   return levels[(static_cast<unsigned>(env.step) ^ env.invert) & 0x1F];
+}
+
+// One sample from the three channels' levels and their high units: at most
+// 16383 times 32768 units each, summed and shifted unsigned.
+inline uint32_t SampleLevel(uint32_t volumeA, uint32_t highA, uint32_t volumeB, uint32_t highB,
+                            uint32_t volumeC, uint32_t highC) {
+  const uint32_t sum = volumeC * highC + volumeB * highB + volumeA * highA;
+  const uint32_t level = sum >> 15;
+  return level > 0x3FFF ? 0x3FFF : level;
 }
 
 }  // namespace
@@ -257,7 +272,8 @@ void PsgRender(int16_t* out, int count) {
   };
   setGate();
 
-  for (int sample = 0; sample < count; ++sample) {
+  // One sample the long way, through every event inside it.
+  auto renderSample = [&]() __attribute__((always_inline)) {
     // Units of this sample during which each wave is high and audible.
     int32_t highA = 0, highB = 0, highC = 0;
     int32_t left = UnitsPerSample;
@@ -293,14 +309,54 @@ void PsgRender(int16_t* out, int count) {
       if (envC) volumeC = envVolume;
     }
 
-    // Three channels of at most 16383 times 32768 units each, summed and
-    // shifted unsigned.
-    const uint32_t sum = volumeC * static_cast<uint32_t>(highC) +
-                         volumeB * static_cast<uint32_t>(highB) +
-                         volumeA * static_cast<uint32_t>(highA);
-    uint32_t level = sum >> 15;
-    if (level > 0x3FFF) level = 0x3FFF;
-    out[sample] = static_cast<int16_t>(level);
+    return static_cast<int16_t>(SampleLevel(volumeA, static_cast<uint32_t>(highA), volumeB,
+                                            static_cast<uint32_t>(highB), volumeC,
+                                            static_cast<uint32_t>(highC)));
+  };
+
+  // The shortest period among the generators that reach an event in this
+  // block. Where it spans a few samples, most samples hold no event.
+  int32_t shortest = INT32_MAX;
+  if (toneA.counter <= blockUnits) shortest = std::min(shortest, toneA.period);
+  if (toneB.counter <= blockUnits) shortest = std::min(shortest, toneB.period);
+  if (toneC.counter <= blockUnits) shortest = std::min(shortest, toneC.period);
+  if (noiseCounter <= blockUnits) shortest = std::min(shortest, noisePeriod);
+  if (!env.stopped && env.counter <= blockUnits) shortest = std::min(shortest, env.period);
+
+  if (shortest < SparseEvents) {
+    for (int sample = 0; sample < count; ++sample) out[sample] = renderSample();
+  } else {
+    for (int sample = 0; sample < count; ++sample) {
+      // Every counter is at least 1 here. The whole samples before the
+      // soonest event all have one level: each wave stays as it is for the
+      // whole sample, the gate and the envelope's level with it. They are
+      // written at once; the sample that holds the event goes the long way.
+      int32_t soonest = std::min(std::min(toneA.counter, toneB.counter), std::min(toneC.counter, noiseCounter));
+      if (!env.stopped) soonest = std::min(soonest, env.counter);
+      if (soonest > UnitsPerSample) {
+        const int run = std::min((soonest - 1) / UnitsPerSample, count - sample);
+        const int32_t units = run * UnitsPerSample;
+        toneA.counter -= units;
+        toneB.counter -= units;
+        toneC.counter -= units;
+        noiseCounter -= units;
+        if (!env.stopped) {
+          env.counter -= units;
+          envVolume = levels[(static_cast<unsigned>(env.step) ^ env.invert) & 0x1F];
+          if (envA) volumeA = envVolume;
+          if (envB) volumeB = envVolume;
+          if (envC) volumeC = envVolume;
+        }
+        const auto level = static_cast<int16_t>(
+            SampleLevel(volumeA, UnitsPerSample & audibleA & (0u - toneA.output), volumeB,
+                        UnitsPerSample & audibleB & (0u - toneB.output), volumeC,
+                        UnitsPerSample & audibleC & (0u - toneC.output)));
+        for (int i = 0; i < run; ++i) out[sample + i] = level;
+        sample += run;
+        if (sample == count) break;
+      }
+      out[sample] = renderSample();
+    }
   }
 
   s.ToneCounter[0] = toneA.counter;

@@ -7,7 +7,8 @@
 // handler (unprefixed.h, group_*.h) followed by its own copy of the
 // dispatch, so every handler ends in an indirect jump of its own, which the
 // host predicts far better than one shared jump. Z80Execute leaves after one
-// handler instead.
+// handler instead. A slice charges the whole rounds of a poll loop at once
+// (poll_loop.h).
 
 #include "cpu/z80.h"
 
@@ -15,6 +16,7 @@
 #include "cpu/group_cb.h"
 #include "cpu/group_ed.h"
 #include "cpu/group_index.h"
+#include "cpu/poll_loop.h"
 #include "cpu/unprefixed.h"
 #include "platform/warning.h"
 
@@ -181,6 +183,10 @@ int32_t Run(int32_t slice) {
     goto* Ix[Fetch8(c)];                                 \
   } else if constexpr (n == 0xFD) {                      \
     goto* Iy[Fetch8(c)];                                 \
+  } else if constexpr (Slice && (n == 0x20 || n == 0x28)) {  \
+    z80::Unprefixed<n>(c);                               \
+    SkipPollRounds(c);                                   \
+    Z80_END(false);                                      \
   } else {                                               \
     Z80_END(z80::Unprefixed<n>(c));                      \
   }

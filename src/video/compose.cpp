@@ -152,10 +152,11 @@ void MarkWindow(const LayerWindow& w) {
   const uint8_t* scroll = Memory + w.ScrollBase;
   uint8_t* seenScroll = Seen.Scroll[scrollGroup] + scrollColumn;
   if (!anyMapChange && std::memcmp(scroll, seenScroll, static_cast<size_t>(w.Columns)) == 0) return;
+  uint64_t scrolled = 0;  // columns whose every cell moved
   for (int k = 0; k < w.Columns; ++k) {
     const uint64_t bit = 1ull << (firstColumn + k);
     if (scroll[k] != seenScroll[k]) {
-      for (int r = firstRow; r < firstRow + cellRows; ++r) DirtyCells[r] |= bit;
+      scrolled |= bit;
     } else if (changedTileRows[k]) {
       for (int r = firstRow; r < firstRow + cellRows; ++r) {
         const unsigned first = (8 * r + LayerLineOffset + scroll[k]) & 0xFF;
@@ -164,6 +165,7 @@ void MarkWindow(const LayerWindow& w) {
       }
     }
   }
+  for (int r = firstRow; r < firstRow + cellRows; ++r) DirtyCells[r] |= scrolled;
   std::memcpy(seenScroll, scroll, static_cast<size_t>(w.Columns));
 }
 
@@ -181,17 +183,9 @@ void RememberInputs() {
   Seen.Valid = true;
 }
 
-// Tile row over layer row, 8 pixels: the layer shows where the tile is 0.
-inline void Over8(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
-  Pixels8 t, l;
-  std::memcpy(&t, tile, 8);
-  std::memcpy(&l, layer, 8);
-  t |= l & reinterpret_cast<Pixels8>(t == 0);
-  std::memcpy(dest, &t, 8);
-}
-
-// The same for two rows at once: tile rows and layer rows are 8 bytes
-// apart in their graphics, the buffer rows FrameWidth.
+// Two tile rows over two layer rows, 16 pixels: the layer shows where the
+// tile is 0. Tile rows and layer rows are 8 bytes apart in their graphics,
+// the buffer rows FrameWidth.
 using Pixels16 = uint8_t __attribute__((vector_size(16)));
 
 inline void Over16(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
@@ -205,46 +199,86 @@ inline void Over16(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
   std::memcpy(dest + FrameWidth, both + 8, 8);
 }
 
-// Cell (r, c) drawn whole: the tile, and inside window `w` (null: none)
-// the layer through it, in runs that stay inside one map tile row as
-// MergeWindow walks them.
-void DrawCell(int r, int c, const LayerWindow* w) {
+// Cell (r, c) of the tile layer alone, outside every window.
+void DrawTileCell(int r, int c) {
   const uint8_t* codes = Memory + TileCodes + 64 * r;
   const uint8_t* tile = Tile(codes[c], codes[c + AttributeOffset]);
   uint8_t* dest = FrameBuffer + 8 * r * FrameWidth + 8 * c;
-  if (!w) {
-    for (int row = 0; row < 8; ++row) std::memcpy(dest + row * FrameWidth, tile + row * 8, 8);
-    return;
-  }
-  const int k = c - w->X0 / 8;
-  unsigned line = (8 * r + LayerLineOffset + Memory[w->ScrollBase + k]) & 0xFF;
-  for (int row = 0; row < 8;) {
-    const int run = std::min(8 - row, static_cast<int>(32 - (line & 31)));
-    const uint8_t* src = LayerRow(w->MapBase, k, line);
-    int i = 0;
-    for (; i + 2 <= run; i += 2, row += 2, src += 16) Over16(dest + row * FrameWidth, tile + row * 8, src);
-    if (i < run) {
-      Over8(dest + row * FrameWidth, tile + row * 8, src);
-      ++row;
+  for (int row = 0; row < 8; ++row) std::memcpy(dest + row * FrameWidth, tile + row * 8, 8);
+}
+
+// A whole cell: its 8 tile rows over 8 consecutive layer rows (64 bytes).
+inline void Over64(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
+  for (int row = 0; row < 8; row += 2) Over16(dest + row * FrameWidth, tile + 8 * row, layer + 8 * row);
+}
+
+// The dirty cells of window `w`, column by column in bands of cell rows
+// (a band's buffer rows stay in the host's first-level cache while its
+// columns are walked): each column's line is worked out once at the band's
+// top and its map cell read once for each tile row of the map that a dirty
+// cell shows. A cell whose 8 lines cross into the next tile row (or past
+// line 255 into tile row 0) takes its layer rows from both tiles, gathered
+// into one run of 64 bytes.
+constexpr int BandCellRows = 7;  // 56 buffer rows, 28 KB: one reel
+
+void DrawWindowCells(const LayerWindow& w) {
+  const int firstColumn = w.X0 / 8, firstRow = w.Y0 / 8, lastRow = firstRow + w.Rows / 8;
+  const uint64_t inside = ColumnBits(firstColumn, w.Columns);
+  for (int bandTop = firstRow; bandTop < lastRow; bandTop += BandCellRows) {
+    const int bandEnd = std::min(bandTop + BandCellRows, lastRow);
+    uint64_t columns = 0;  // buffer cell columns with a dirty cell in the band
+    for (int r = bandTop; r < bandEnd; ++r) columns |= DirtyCells[r];
+    for (columns &= inside; columns; columns &= columns - 1) {
+      const int c = std::countr_zero(columns);
+      const int k = c - firstColumn;
+      const unsigned top = 8 * bandTop + LayerLineOffset + Memory[w.ScrollBase + k];
+      const uint8_t* mapColumn = Memory + w.MapBase + k;
+      unsigned shownTileRow = ~0u;  // the map tile row `shown` comes from
+      const uint8_t* shown = nullptr;
+      auto layerTile = [&](unsigned tileRow) {
+        if (tileRow != shownTileRow) {
+          const uint8_t* cell = mapColumn + 64 * tileRow;
+          shown = ReelGraphics + (((cell[AttributeOffset] & 0x07u) << 8) | cell[0]) * 256;
+          shownTileRow = tileRow;
+        }
+        return shown;
+      };
+      for (int r = bandTop; r < bandEnd; ++r) {
+        if (!((DirtyCells[r] >> c) & 1)) continue;
+        const unsigned line = (top + 8 * static_cast<unsigned>(r - bandTop)) & 0xFF;
+        const uint8_t* codes = Memory + TileCodes + 64 * r;
+        const uint8_t* tile = Tile(codes[c], codes[c + AttributeOffset]);
+        uint8_t* dest = FrameBuffer + 8 * r * FrameWidth + 8 * c;
+        const unsigned inTile = line & 31;
+        if (inTile <= 24) [[likely]] {
+          Over64(dest, tile, layerTile(line >> 5) + inTile * 8);
+          continue;
+        }
+        // Rows inTile..31 of this tile, then rows 0.. of the next: the last
+        // 8 rows of the one and the first 8 of the other side by side.
+        alignas(16) uint8_t both[128];
+        std::memcpy(both, layerTile(line >> 5) + 24 * 8, 64);
+        std::memcpy(both + 64, layerTile(((line >> 5) + 1) & 7), 64);
+        Over64(dest, tile, both + (inTile - 24) * 8);
+      }
     }
-    line = (line + static_cast<unsigned>(run)) & 0xFF;
   }
 }
 
 void DrawDirtyCells() {
   const LayerWindow* windows = ReelSelect ? ReelLayout : SingleLayout;
   const int windowCount = ReelSelect ? 3 : 1;
-  for (int r = 0; r < TileRows; ++r) {
-    uint64_t cells = DirtyCells[r];
-    if (!cells) continue;
-    // The window of this cell row, and the cells it covers.
-    const LayerWindow* w = nullptr;
-    for (int i = 0; i < windowCount; ++i)
-      if (8 * r >= windows[i].Y0 && 8 * r < windows[i].Y0 + windows[i].Rows) w = &windows[i];
-    const uint64_t inside = w ? ColumnBits(w->X0 / 8, w->Columns) : 0;
-    for (uint64_t bits = cells & ~inside; bits; bits &= bits - 1) DrawCell(r, std::countr_zero(bits), nullptr);
-    for (uint64_t bits = cells & inside; bits; bits &= bits - 1) DrawCell(r, std::countr_zero(bits), w);
+  // What lies outside the windows shows the tile layer alone.
+  uint64_t outside[TileRows];
+  std::memcpy(outside, DirtyCells, sizeof outside);
+  for (int i = 0; i < windowCount; ++i) {
+    const LayerWindow& w = windows[i];
+    const uint64_t inside = ColumnBits(w.X0 / 8, w.Columns);
+    for (int r = w.Y0 / 8; r < (w.Y0 + w.Rows) / 8; ++r) outside[r] &= ~inside;
   }
+  for (int r = 0; r < TileRows; ++r)
+    for (uint64_t bits = outside[r]; bits; bits &= bits - 1) DrawTileCell(r, std::countr_zero(bits));
+  for (int i = 0; i < windowCount; ++i) DrawWindowCells(windows[i]);
 }
 
 void ReportRows(int top, int bottom) {

@@ -257,6 +257,67 @@ TEST_F(SliceTest, FreeInstructionRunsEndTheSliceAtTheSameInstruction) {
   }
 }
 
+// Poll loops, whose whole rounds a slice charges at once: LD A,(nn), a test
+// of A, JR Z or NZ back to the load, then code that sets the byte back to
+// its waiting value and returns to the loop. Between slices the byte is now
+// and then set so that the loop ends, as an NMI handler would. Slices end
+// before, inside and after whole rounds.
+TEST_F(SliceTest, PollLoopsAgreeSliceBySlice) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> test;  // the instructions between the load and the jump
+    uint8_t jump;               // 0x28 JR Z, 0x20 JR NZ
+    uint8_t waiting, ready;     // the byte while the loop waits, and to end it
+    uint16_t byte;              // its address
+    uint16_t at;                // where the loop starts
+    bool enterAtJump = false;   // begin on the jump, Z set and another A: taken whatever the byte
+    bool decoded = true;        // false: reads of the loop run into reports
+  };
+  const Case cases[] = {
+      {"OR A, JR Z", {0xB7}, 0x28, 0x00, 0x80, 0x8040, 0x0000},
+      {"AND A, JR NZ", {0xA7}, 0x20, 0x01, 0x00, 0x8040, 0x0000},
+      {"AND n, JR Z", {0xE6, 0x04}, 0x28, 0xFB, 0x04, 0x8040, 0x0000},
+      {"CP n, JR NZ", {0xFE, 0x5A}, 0x20, 0x00, 0x5A, 0x8040, 0x0000},
+      {"CP n, JR Z", {0xFE, 0x5A}, 0x28, 0x5A, 0x00, 0x8040, 0x0000},
+      {"entered at its jump", {0xB7}, 0x28, 0x00, 0x80, 0x8040, 0x0000, true},
+      {"entered at its jump, the byte ready", {0xB7}, 0x28, 0x80, 0x80, 0x8040, 0x0000, true},
+      {"the byte in undecoded memory", {0xB7}, 0x20, 0xFF, 0x00, 0xA900, 0x0000, false, false},
+      {"the loop running into undecoded memory", {0xB7}, 0x28, 0x00, 0x80, 0x8040, 0xA7FD, false, false},
+      {"a NOP in the loop: not a poll loop", {0x00, 0xB7}, 0x28, 0x00, 0x80, 0x8040, 0x0000},
+      {"the loop wrapping past 0xFFFF", {0xFE, 0x5A}, 0x20, 0x00, 0x5A, 0x8040, 0xFFFC},
+  };
+  const std::vector<int32_t> sizes = {3000, 2000, 1, 35, 36, 34, 6, 70, 71, 105, 250, 37};
+  for (const Case& c : cases) {
+    std::memset(Memory, 0, sizeof Memory);
+    std::vector<uint8_t> code = {0x3A, static_cast<uint8_t>(c.byte), static_cast<uint8_t>(c.byte >> 8)};
+    code.insert(code.end(), c.test.begin(), c.test.end());
+    code.push_back(c.jump);
+    code.push_back(static_cast<uint8_t>(-static_cast<int>(code.size() + 1)));
+    // LD A,waiting; LD (nn),A; INC BC; JR back to the load.
+    for (uint8_t b : {uint8_t{0x3E}, c.waiting, uint8_t{0x32}, static_cast<uint8_t>(c.byte),
+                      static_cast<uint8_t>(c.byte >> 8), uint8_t{0x03}, uint8_t{0x18}})
+      code.push_back(b);
+    code.push_back(static_cast<uint8_t>(-static_cast<int>(code.size() + 1)));
+    for (std::size_t i = 0; i < code.size(); ++i) Memory[static_cast<uint16_t>(c.at + i)] = code[i];
+    Memory[c.byte] = c.waiting;
+    Z80Reset();
+    Z80Regs.SP = 0x8800;
+    Z80Regs.PC = c.at;
+    if (c.enterAtJump) {
+      Z80Regs.PC = static_cast<uint16_t>(c.at + 3 + c.test.size());
+      Z80Regs.A = 0x77;
+      Z80Regs.F = 0x40;  // Z
+    }
+    for (int n = 0; n < 120; ++n) {
+      if (n % 7 == 6) Memory[c.byte] = c.ready;
+      ASSERT_TRUE(CompareSlice(sizes[n % sizes.size()], std::string(c.name) + ", slice " + std::to_string(n)));
+    }
+    if (c.decoded) {
+      EXPECT_GT(Z80Regs.BC, 10) << c.name << ": the loop should have ended now and then";
+    }
+  }
+}
+
 // Slices the ledger cannot count (none the frame loop makes) take the plain
 // loop and still agree.
 TEST_F(SliceTest, VeryLongAndEmptySlicesAgree) {
