@@ -22,12 +22,7 @@ program=$build/bin/selvarinth.exe
 source tests/shell/windows/wine_session.sh
 work=$(mktemp -d /tmp/selvarinth-wine-measure-XXXXXX)
 trap 'session_end; rm -rf "$work"' EXIT
-session_start "$work" "$build/wine-play"
-case $? in
-  0) ;;
-  77) exit 77 ;;
-  *) exit 1 ;;
-esac
+session_start_or_exit "$work" "$build/wine-play"
 game=$work/game
 mkdir -p "$game"
 cp "$program" "$build/bin/SLVR52_F.EXP" "$game/"

@@ -36,12 +36,7 @@ fail() {
   exit 1
 }
 
-session_start "$work" "$build/wine-play"
-case $? in
-  0) ;;
-  77) exit 77 ;;
-  *) exit 1 ;;
-esac
+session_start_or_exit "$work" "$build/wine-play"
 
 # The program and its game image in a folder of their own, where the NVRAM
 # file lands. The program is started by its full path from another folder,

@@ -95,6 +95,17 @@ session_start() {
   return 0
 }
 
+# session_start_or_exit WORK PREFIX: session_start, or the end of the
+# calling script: 77 where the session cannot run here, 1 where it failed.
+session_start_or_exit() {
+  session_start "$@"
+  case $? in
+    0) ;;
+    77) exit 77 ;;
+    *) exit 1 ;;
+  esac
+}
+
 session_end() {
   local p
   [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null
