@@ -17,14 +17,19 @@ class HiddenMainWindow {
     windowClass.hInstance = win32::Instance;
     windowClass.lpszClassName = "selvarinth-test-window";
     RegisterClassExA(&windowClass);  // fails harmlessly when a previous test registered it
-    window_ = CreateWindowExA(0, windowClass.lpszClassName, "test", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
-                              win32::Instance, nullptr);
-    // Should no top-level window be had (Wine has refused them while its
-    // prefix was still starting), a message-only one still takes posted
-    // messages and cooperative levels.
-    if (!window_)
-      window_ = CreateWindowExA(0, windowClass.lpszClassName, "test", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+    // Wine refuses windows of every kind for a moment while the desktop
+    // process of a new prefix starts, as when several tests come first at
+    // once: a few more tries over up to 5 s. Should no top-level window be
+    // had, a message-only one still takes posted messages and cooperative
+    // levels.
+    for (int attempt = 0; attempt < 50 && !window_; ++attempt) {
+      if (attempt > 0) Sleep(100);
+      window_ = CreateWindowExA(0, windowClass.lpszClassName, "test", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr,
                                 win32::Instance, nullptr);
+      if (!window_)
+        window_ = CreateWindowExA(0, windowClass.lpszClassName, "test", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  win32::Instance, nullptr);
+    }
     win32::MainWindow = window_;
   }
   ~HiddenMainWindow() {
