@@ -6,3 +6,8 @@
 // afterwards run at the normal priority of that class. Never fails: where
 // the host refuses, the priority stays as it was.
 void SystemRaisePriority();
+
+// The calling (main) thread back to the normal priority, as the shutdown
+// begins; the process stays in its raised class. Nothing where the host has
+// no per-thread priority that the raise changed.
+void SystemNormalMainThreadPriority();

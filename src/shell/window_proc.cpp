@@ -2,6 +2,7 @@
 
 #include "data/data_file.h"
 #include "data/nvram.h"
+#include "platform/priority.h"
 #include "platform/warning.h"
 #include "runtime/emulation.h"
 #include "runtime/input.h"
@@ -14,7 +15,8 @@ namespace {
 // The teardown of ShutDown; returns what became of the NVRAM: SaveNvram's
 // result, or -1 where none was loaded and so none saved.
 int TearDown() {
-  // The process keeps its raised priority; the main thread never had more.
+  // The process keeps its raised class; the main thread gives up its own.
+  SystemNormalMainThreadPriority();
   ShutDownDisplay();
   ReleaseSound();
   ReleaseInput();

@@ -9,3 +9,6 @@ void SystemRaisePriority() {
   for (int nice = -10; nice < 0; ++nice)
     if (setpriority(PRIO_PROCESS, 0, nice) == 0) return;
 }
+
+// The raise was the process's own; its threads keep it.
+void SystemNormalMainThreadPriority() {}

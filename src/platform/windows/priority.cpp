@@ -7,3 +7,8 @@ void SystemRaisePriority() {
   SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
   SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
 }
+
+void SystemNormalMainThreadPriority() {
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
+  SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+}

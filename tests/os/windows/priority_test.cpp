@@ -25,4 +25,12 @@ TEST(SystemRaisePriority, HighClassAndATimeCriticalMainThread) {
   EXPECT_EQ(other, THREAD_PRIORITY_NORMAL);
 }
 
+// The shutdown's step back: the main thread normal, the class still high.
+TEST(SystemRaisePriority, ShutdownReturnsTheMainThreadToNormalInTheHighClass) {
+  SystemRaisePriority();
+  SystemNormalMainThreadPriority();
+  EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
+  EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(HIGH_PRIORITY_CLASS));
+}
+
 }  // namespace
