@@ -7,7 +7,8 @@
 # held ending the run with exit code 0 and the NVRAM written; the credits
 # there on the next start; a second copy bringing the first forward and
 # ending while the first runs on; WM_CLOSE from another program ending the
-# run with the NVRAM saved. Prints the time from launch to the first frame picture.
+# run with the NVRAM saved; a start without the game image showing its
+# WARNING boxes and ending with 1, nothing written. Prints the time from launch to the first frame picture.
 #
 # windows_play_test.sh BUILD_DIR   (a 32-bit cross build: build/win32)
 # Exit 0 on success, 77 (skipped) where Wine, Xvfb or PulseAudio cannot
@@ -230,5 +231,34 @@ hold Escape 0.5
 ends_within "$running" 20
 status=$?
 [ "$status" = 0 ] || fail "the first copy ended with $status after the second copy, not 0"
+
+# --- no game image: the warning boxes, exit status 1, nothing written ------
+# The file's box names it, the start-up's own follows; Enter closes each.
+bare=$work/bare
+mkdir -p "$bare"
+cp "$program" "$bare/"
+(cd "$work" && exec wine "$bare/selvarinth.exe" -k) >"$work/bare.log" 2>&1 &
+bare_pid=$!
+session_track "$bare_pid"
+boxes=0
+last_box=
+for _ in $(seq 240); do
+  box=$(xdotool search --name '^WARNING$' 2>/dev/null | head -1)
+  if [ -n "$box" ] && [ "$box" != "$last_box" ]; then
+    boxes=$((boxes + 1))
+    last_box=$box
+    [ "$boxes" = 1 ] && shot warning_box
+    xdotool windowfocus "$box" 2>/dev/null
+    hold Return
+  fi
+  kill -0 "$bare_pid" 2>/dev/null || break
+  sleep 0.25
+done
+ends_within "$bare_pid" 20
+status=$?
+[ "$status" = 1 ] || fail "without its game image the program ended with $status, not 1"
+[ "$boxes" -ge 2 ] || fail "without its game image the program showed $boxes WARNING boxes, not 2"
+grep -q 'Can Not Open SLVR52_F.EXP' "$work/bare.log" || fail "the missing game image's message did not name the file"
+[ ! -e "$bare/SLVR52_F.DAT" ] || fail "a start without its game image wrote an NVRAM file"
 
 echo "PASS"
