@@ -118,7 +118,7 @@ int32_t Run(int32_t slice) {
   // build it would otherwise form it anew for every access.
   uint8_t* memory = Memory;
   asm("" : "+r"(memory));
-  Core c{R.PC, 0, LedgerFor(Slice ? slice : CycleBudget), memory};
+  Core c{R.PC, 0, LedgerFor(Slice ? slice : CycleBudget), memory, !Slice};
   int32_t result;
   uint16_t index = 0;  // the operand address of a DD CB / FD CB form
 
@@ -146,7 +146,8 @@ int32_t Run(int32_t slice) {
   do {                                                   \
     if constexpr (Slice) {                               \
       if (--c.ledger < 0) goto spent;                    \
-      goto* Unprefixed[FetchOpcode(c)];                  \
+      if (!InstructionIsPlain(c.pc)) goto checked;       \
+      goto* Unprefixed[c.memory[c.pc]];                  \
     } else {                                             \
       goto done;                                         \
     }                                                    \
@@ -239,6 +240,12 @@ int32_t Run(int32_t slice) {
   // The dispatch counted an instruction it did not start.
   ++c.ledger;
   result = LedgerCount(c.ledger);
+  goto leave;
+[[maybe_unused]] checked:
+  // The instruction at PC may read bytes that are not plain memory; single
+  // steps check every fetch.
+  ++c.ledger;
+  result = LedgerCount(c.ledger) + HandedOver;
   goto leave;
 [[maybe_unused]] handover:
   result = LedgerCount(c.ledger) + HandedOver;
