@@ -50,7 +50,9 @@ constexpr int32_t LedgerCycles(int64_t ledger) {
 // An instruction in progress. PC stays on its first byte, which is what a
 // report raised meanwhile names, and `len` counts the bytes read so far; the
 // handlers are inlined with constant control flow, so `len` is a constant at
-// every fetch and PC + len costs no register. A jump sets PC and len = 0.
+// every fetch and PC + len costs no register. A jump sets PC to its target
+// less len, so that PC + len, where the next instruction starts, is the
+// target; nothing is read or reported after a jump in the same instruction.
 struct Core {
   uint16_t pc;
   int len;
@@ -93,8 +95,7 @@ static_assert(InstructionIsPlainHolds());
 [[gnu::always_inline]] inline uint16_t After(const Core& c) { return u16(c.pc + c.len); }
 
 [[gnu::always_inline]] inline void Jump(Core& c, uint16_t target) {
-  c.pc = target;
-  c.len = 0;
+  c.pc = u16(target - c.len);
 }
 
 // Operand bytes passed over without reading them.

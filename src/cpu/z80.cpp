@@ -152,15 +152,12 @@ int32_t Run(int32_t slice) {
       goto done;                                         \
     }                                                    \
   } while (0)
-  // After a handler: PC moves past the instruction (the empty asm keeps the
-  // compiler from folding that sum into the next fetch, which would hold
-  // the old and the new PC in two registers), and a free one may hand the
-  // slice over.
+  // After a handler: PC moves past the instruction, and a free one may hand
+  // the slice over.
 #define Z80_END(handler)                                                 \
   do {                                                                   \
     [[maybe_unused]] const bool isFree = (handler);                      \
     c.pc = After(c);                                                     \
-    asm("" : "+r"(c.pc));                                                \
     if constexpr (Slice) {                                               \
       if (isFree && CountBoundNear(c.ledger, slice)) goto handover;      \
     }                                                                    \
@@ -186,8 +183,9 @@ int32_t Run(int32_t slice) {
     goto* Iy[Fetch8(c)];                                 \
   } else if constexpr (Slice && (n == 0x20 || n == 0x28)) {  \
     z80::Unprefixed<n>(c);                               \
+    c.pc = After(c);                                     \
     SkipPollRounds(c);                                   \
-    Z80_END(false);                                      \
+    Z80_NEXT();                                          \
   } else {                                               \
     Z80_END(z80::Unprefixed<n>(c));                      \
   }
