@@ -23,16 +23,14 @@ constexpr unsigned SignZero(unsigned v) { return (v & FlagS) | (v == 0 ? FlagZ :
 inline void Add8(uint8_t operand, unsigned carry) {
   unsigned a = R.A;
   unsigned r = a + operand + carry;
-  R.F = u8(SignZero(r & 0xFF) | ((a ^ operand ^ r) & FlagH) |
-           (((a ^ r) & (operand ^ r) & 0x80) >> 5) | Flag1 | ((r >> 8) & FlagC));
+  R.F = u8(SzFlags[r & 0xFF] | CarryFlags[((a ^ operand ^ r) >> 4) & 0x1F]);
   R.A = u8(r);
 }
 
 // SUB8: as ADD8 with N set and borrows in place of carries. Returns the result.
 inline uint8_t Sub8Flags(unsigned a, uint8_t operand, unsigned carry) {
   unsigned r = a - operand - carry;
-  R.F = u8(SignZero(r & 0xFF) | FlagN | ((a ^ operand ^ r) & FlagH) |
-           (((a ^ operand) & (a ^ r) & 0x80) >> 5) | Flag1 | ((r >> 8) & FlagC));
+  R.F = u8(SzFlags[r & 0xFF] | FlagN | CarryFlags[((a ^ operand ^ r) >> 4) & 0x1F]);
   return u8(r);
 }
 

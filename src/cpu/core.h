@@ -50,13 +50,42 @@ constexpr int32_t LedgerCycles(int64_t ledger) {
 // An instruction in progress. PC stays on its first byte, which is what a
 // report raised meanwhile names, and `len` counts the bytes read so far; the
 // handlers are inlined with constant control flow, so `len` is a constant at
-// every fetch and PC + len costs no register. A jump sets PC and len = 0.
+// every fetch and PC + len costs no register. A jump sets PC to its target
+// less len, so that PC + len, where the next instruction starts, is the
+// target; nothing is read or reported after a jump in the same instruction.
 struct Core {
   uint16_t pc;
   int len;
   int64_t ledger;  // see LedgerUnit
   uint8_t* memory;  // Memory, held in a register (see Run)
+  // False where the run has made sure, before the opcode, that all bytes an
+  // instruction can span are plain memory (see InstructionIsPlain); its
+  // fetches then read Memory directly. A constant in each run.
+  bool checkFetch;
 };
+
+// The longest instruction, in bytes (DD CB d o, ED 43 nn nn, ...).
+inline constexpr int LongestInstruction = 4;
+
+// Are the bytes at pc .. pc + LongestInstruction - 1 all plain to read? The
+// reads that are not plain form one range (see MemReadIsPlain), so this is
+// the same single compare over a range that many bytes wider. Programs do
+// not run code from there; a slice that meets it leaves the rest to single
+// steps.
+constexpr bool InstructionIsPlain(uint16_t pc) {
+  return static_cast<uint16_t>(pc - (0xA800 - (LongestInstruction - 1))) >=
+         0x1800 + (LongestInstruction - 1);
+}
+
+constexpr bool InstructionIsPlainHolds() {
+  for (unsigned pc = 0; pc < 0x10000; ++pc) {
+    bool plain = true;
+    for (int k = 0; k < LongestInstruction; ++k) plain = plain && MemReadIsPlain(u16(pc + k));
+    if (plain != InstructionIsPlain(u16(pc))) return false;
+  }
+  return true;
+}
+static_assert(InstructionIsPlainHolds());
 
 [[gnu::always_inline]] inline void Charge(Core& c, int32_t cycles) {
   c.ledger -= int64_t{cycles} * LedgerUnit;
@@ -66,8 +95,7 @@ struct Core {
 [[gnu::always_inline]] inline uint16_t After(const Core& c) { return u16(c.pc + c.len); }
 
 [[gnu::always_inline]] inline void Jump(Core& c, uint16_t target) {
-  c.pc = target;
-  c.len = 0;
+  c.pc = u16(target - c.len);
 }
 
 // Operand bytes passed over without reading them.
@@ -111,7 +139,7 @@ inline void WriteBack(uint16_t pc, int64_t ledger) {
 [[gnu::always_inline]] inline std::size_t FetchOpcode(const Core& c) { return ReadWide(c, c.pc); }
 
 [[gnu::always_inline]] inline uint8_t Fetch8(Core& c) {
-  const uint8_t v = Read(c, After(c));
+  const uint8_t v = c.checkFetch ? Read(c, After(c)) : c.memory[After(c)];
   ++c.len;
   return v;
 }
@@ -142,7 +170,8 @@ inline void WriteBack(uint16_t pc, int64_t ledger) {
 }
 
 [[gnu::always_inline]] inline uint16_t Fetch16(Core& c) {
-  const uint16_t v = Read16(c, After(c));
+  const uint16_t v = c.checkFetch ? Read16(c, After(c))
+                                  : u16(c.memory[After(c)] | c.memory[u16(c.pc + c.len + 1)] << 8);
   c.len += 2;
   return v;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The core's three flag tables, indexed by an 8-bit result, in the board's
-// F layout (N at bit 5). Bits 1 and 3 are 0 in every entry.
+// The core's flag tables, in the board's F layout (N at bit 5): four indexed
+// by an 8-bit result, in which bits 1 and 3 are 0, and one by the carries of
+// an 8-bit addition or subtraction.
 
 #include <array>
 #include <bit>
@@ -29,6 +30,24 @@ constexpr FlagTable Szp() {
   return t;
 }
 
+constexpr FlagTable Sz() {
+  FlagTable t{};
+  for (unsigned v = 0; v < 256; ++v) t[v] = static_cast<uint8_t>(SignZero(v));
+  return t;
+}
+
+// Entry i for i = bits 4..8 of a ^ b ^ r, where r = a + b + carry or
+// a - b - borrow over 8-bit a and b: bit 0 is the carry (borrow) into bit 4,
+// bit 3 the one into bit 7, bit 4 the one out of bit 7. Overflow is the
+// last two differing.
+constexpr std::array<uint8_t, 32> Carries() {
+  std::array<uint8_t, 32> t{};
+  for (unsigned i = 0; i < 32; ++i)
+    t[i] = static_cast<uint8_t>(((i & 0x01) ? FlagH : 0u) | (((i >> 3) ^ (i >> 4)) & 1 ? FlagP : 0u) |
+                                Flag1 | ((i >> 4) & 1 ? FlagC : 0u));
+  return t;
+}
+
 constexpr FlagTable Inc() {
   FlagTable t{};
   for (unsigned v = 0; v < 256; ++v)
@@ -47,6 +66,11 @@ constexpr FlagTable Dec() {
 
 }  // namespace flag_tables
 
+// S = bit 7, Z.
+inline constexpr FlagTable SzFlags = flag_tables::Sz();
+// H, P/V = overflow, bit 1 set, C, of an 8-bit addition or subtraction,
+// indexed by bits 4..8 of a ^ b ^ result.
+inline constexpr std::array<uint8_t, 32> CarryFlags = flag_tables::Carries();
 // S = bit 7, Z, P/V = even parity.
 inline constexpr FlagTable SzpFlags = flag_tables::Szp();
 // For the result of an 8-bit increment: S, Z, H = low nibble 0, P/V = (v = 0x80).

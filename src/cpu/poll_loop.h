@@ -75,11 +75,11 @@ inline constexpr PollTest PollTests[] = {
   return ledger - ledger / round * round;
 }
 
-// Right after a JR Z or JR NZ handler in a slice: `len` is 0 when the jump
-// was taken, PC then its target. A jump onto a load of A may close a poll
-// loop.
+// Right after a JR Z or JR NZ in a slice, with PC on the next instruction:
+// a jump onto a load of A may close a poll loop. (Where the JR was not
+// taken, charging the rounds of a loop that starts there is just as exact.)
 [[gnu::always_inline]] inline void SkipPollRounds(Core& c) {
-  if (c.len == 0 && c.memory[c.pc] == 0x3A) [[unlikely]]
+  if (c.memory[c.pc] == 0x3A) [[unlikely]]
     c.ledger = ChargePollRounds(c.pc, c.ledger);
 }
 

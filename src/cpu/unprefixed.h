@@ -6,6 +6,8 @@
 // accumulator operations ADD ADC SUB SBC AND XOR OR CP by bits 3..5.
 // Each case charges its own cost (documented T-states + 2) beside its body.
 
+#include <bit>
+
 #include "cpu/alu.h"
 
 namespace z80 {
@@ -96,20 +98,16 @@ template <uint8_t op>
     case 0x36: { uint8_t n = Fetch8(c); Write(c, R.HL, n); Charge(c, 12); break; }
 
     // RLCA RRCA RLA RRA: 6, ROTA rule (S Z bit 3 P/V bit 1 kept, N H 0, C out).
-    case 0x07: {
-      unsigned out = R.A >> 7;
-      R.A = u8(R.A << 1 | out);
-      R.F = u8((R.F & KeepSzp31) | out);
+    case 0x07:
+      R.A = std::rotl(R.A, 1);
+      R.F = u8((R.F & KeepSzp31) | (R.A & FlagC));
       Charge(c, 6);
       break;
-    }
-    case 0x0F: {
-      unsigned out = R.A & 1u;
-      R.A = u8(R.A >> 1 | out << 7);
-      R.F = u8((R.F & KeepSzp31) | out);
+    case 0x0F:
+      R.A = std::rotr(R.A, 1);
+      R.F = u8((R.F & KeepSzp31) | R.A >> 7);
       Charge(c, 6);
       break;
-    }
     case 0x17: {
       unsigned out = R.A >> 7;
       R.A = u8(R.A << 1 | (R.F & FlagC));

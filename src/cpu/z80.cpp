@@ -118,7 +118,7 @@ int32_t Run(int32_t slice) {
   // build it would otherwise form it anew for every access.
   uint8_t* memory = Memory;
   asm("" : "+r"(memory));
-  Core c{R.PC, 0, LedgerFor(Slice ? slice : CycleBudget), memory};
+  Core c{R.PC, 0, LedgerFor(Slice ? slice : CycleBudget), memory, !Slice};
   int32_t result;
   uint16_t index = 0;  // the operand address of a DD CB / FD CB form
 
@@ -146,20 +146,18 @@ int32_t Run(int32_t slice) {
   do {                                                   \
     if constexpr (Slice) {                               \
       if (--c.ledger < 0) goto spent;                    \
-      goto* Unprefixed[FetchOpcode(c)];                  \
+      if (!InstructionIsPlain(c.pc)) goto checked;       \
+      goto* Unprefixed[c.memory[c.pc]];                  \
     } else {                                             \
       goto done;                                         \
     }                                                    \
   } while (0)
-  // After a handler: PC moves past the instruction (the empty asm keeps the
-  // compiler from folding that sum into the next fetch, which would hold
-  // the old and the new PC in two registers), and a free one may hand the
-  // slice over.
+  // After a handler: PC moves past the instruction, and a free one may hand
+  // the slice over.
 #define Z80_END(handler)                                                 \
   do {                                                                   \
     [[maybe_unused]] const bool isFree = (handler);                      \
     c.pc = After(c);                                                     \
-    asm("" : "+r"(c.pc));                                                \
     if constexpr (Slice) {                                               \
       if (isFree && CountBoundNear(c.ledger, slice)) goto handover;      \
     }                                                                    \
@@ -185,8 +183,9 @@ int32_t Run(int32_t slice) {
     goto* Iy[Fetch8(c)];                                 \
   } else if constexpr (Slice && (n == 0x20 || n == 0x28)) {  \
     z80::Unprefixed<n>(c);                               \
+    c.pc = After(c);                                     \
     SkipPollRounds(c);                                   \
-    Z80_END(false);                                      \
+    Z80_NEXT();                                          \
   } else {                                               \
     Z80_END(z80::Unprefixed<n>(c));                      \
   }
@@ -239,6 +238,12 @@ int32_t Run(int32_t slice) {
   // The dispatch counted an instruction it did not start.
   ++c.ledger;
   result = LedgerCount(c.ledger);
+  goto leave;
+[[maybe_unused]] checked:
+  // The instruction at PC may read bytes that are not plain memory; single
+  // steps check every fetch.
+  ++c.ledger;
+  result = LedgerCount(c.ledger) + HandedOver;
   goto leave;
 [[maybe_unused]] handover:
   result = LedgerCount(c.ledger) + HandedOver;

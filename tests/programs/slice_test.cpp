@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -314,6 +315,41 @@ TEST_F(SliceTest, PollLoopsAgreeSliceBySlice) {
     }
     if (c.decoded) {
       EXPECT_GT(Z80Regs.BC, 10) << c.name << ": the loop should have ended now and then";
+    }
+  }
+}
+
+// Code right below the undecoded range at 0xA800: instructions of every
+// length ending just before it, on its first byte, or running into it, so
+// that their operand reads go to the bus. Whatever PC ends up on, RST 38
+// (0xFF, as undecoded memory reads) or the NOPs elsewhere lead back round.
+TEST_F(SliceTest, InstructionsAtTheUndecodedRangeAgree) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"LD A,n", {0x3E, 0x56}},
+      {"LD HL,nn", {0x21, 0x34, 0x12}},
+      {"LD IX,nn", {0xDD, 0x21, 0x34, 0x12}},
+      {"SET 0,(IX+d)", {0xDD, 0xCB, 0x05, 0xC6}},
+      {"LD (nn),HL", {0xED, 0x63, 0x00, 0x84}},
+  };
+  constexpr uint16_t Loop = 0xA7F0;
+  for (const Case& c : cases) {
+    for (uint16_t at = 0xA7F8; at < 0xA800; ++at) {
+      std::memset(Memory, 0, sizeof Memory);
+      const uint8_t jumpBack[] = {0xC3, static_cast<uint8_t>(Loop), static_cast<uint8_t>(Loop >> 8)};
+      std::memcpy(&Memory[0x0038], jumpBack, sizeof jumpBack);
+      std::memcpy(&Memory[0x4000], jumpBack, sizeof jumpBack);  // the NOPs from 0x0038 on
+      for (std::size_t i = 0; i < c.bytes.size(); ++i) Memory[static_cast<uint16_t>(at + i)] = c.bytes[i];
+      Z80Reset();
+      Z80Regs.SP = 0x8800;
+      Z80Regs.IX = 0x8100;
+      Z80Regs.PC = Loop;
+      char where[64];
+      std::snprintf(where, sizeof where, "%s at %04X", c.name, at);
+      CompareSlices({3000, 1, 6, 7, 13, 250}, 12, where);
     }
   }
 }
