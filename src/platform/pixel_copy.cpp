@@ -25,6 +25,21 @@ bool RectInside(const PixelView& view, const Rect& rect) {
          rect.Bottom <= view.Height && rect.Left < rect.Right && rect.Top < rect.Bottom;
 }
 
+bool ClipCopy(const PixelView& destination, int& x, int& y, const PixelView& source, Rect& sourceRect) {
+  if (!RectInside(source, sourceRect)) return false;
+  if (x < 0) {
+    sourceRect.Left -= x;
+    x = 0;
+  }
+  if (y < 0) {
+    sourceRect.Top -= y;
+    y = 0;
+  }
+  sourceRect.Right = std::min(sourceRect.Right, sourceRect.Left + (destination.Width - x));
+  sourceRect.Bottom = std::min(sourceRect.Bottom, sourceRect.Top + (destination.Height - y));
+  return sourceRect.Left < sourceRect.Right && sourceRect.Top < sourceRect.Bottom;
+}
+
 void FillPixels(const PixelView& destination, const Rect* rect, uint8_t index) {
   Rect r = rect ? *rect : Rect{0, 0, destination.Width, destination.Height};
   if (!ClipRect(destination, r)) return;
@@ -83,25 +98,11 @@ void StretchPixels(const PixelView& destination, const Rect& destRect, const Pix
 void CopyPixels(const PixelView& destination, int x, int y, const PixelView& source,
                 const Rect* sourceRect, bool keyZero) {
   Rect s = sourceRect ? *sourceRect : Rect{0, 0, source.Width, source.Height};
-  if (!RectInside(source, s)) return;
-  // Clip the destination rectangle and move the source rectangle with it.
-  int left = x, top = y;
-  int right = x + (s.Right - s.Left), bottom = y + (s.Bottom - s.Top);
-  if (left < 0) {
-    s.Left -= left;
-    left = 0;
-  }
-  if (top < 0) {
-    s.Top -= top;
-    top = 0;
-  }
-  right = std::min(right, destination.Width);
-  bottom = std::min(bottom, destination.Height);
-  if (left >= right || top >= bottom) return;
-  const int width = right - left;
-  for (int row = 0; row < bottom - top; ++row) {
+  if (!ClipCopy(destination, x, y, source, s)) return;
+  const int width = s.Right - s.Left;
+  for (int row = 0; row < s.Bottom - s.Top; ++row) {
     const uint8_t* srcRow = Row(source, s.Top + row) + s.Left;
-    uint8_t* dstRow = Row(destination, top + row) + left;
+    uint8_t* dstRow = Row(destination, y + row) + x;
     if (keyZero) {
       // Every byte written back, so that the loop becomes packed selects.
       for (int col = 0; col < width; ++col) dstRow[col] = srcRow[col] != 0 ? srcRow[col] : dstRow[col];

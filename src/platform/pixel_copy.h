@@ -17,6 +17,12 @@ struct PixelView {
 bool ClipRect(const PixelView& view, Rect& rect);
 // True when `rect` is non-empty and lies wholly inside the view.
 bool RectInside(const PixelView& view, const Rect& rect);
+// A copy of `sourceRect` of `source` to (x, y) of `destination`: moves x, y
+// and the source rectangle so that only the part inside the destination is
+// copied. False when nothing is to be copied, or when the source rectangle
+// is not inside its surface. Only the views' sizes count, so a backend that
+// copies through another interface clips with views without pixels.
+bool ClipCopy(const PixelView& destination, int& x, int& y, const PixelView& source, Rect& sourceRect);
 
 // Fills `rect` (the whole view when null), clipped, with `index`.
 void FillPixels(const PixelView& destination, const Rect* rect, uint8_t index);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "platform/win32/blit_clip.h"
+#include "platform/pixel_copy.h"
 #include "platform/win32/flip_pacer.h"
 #include "platform/win32/host.h"
 
@@ -308,13 +308,19 @@ void SurfaceRelease(Surface* surface) {
   DestroySurface(surface);
 }
 
+// A surface's size, for the clipping the display interface leaves to us
+// (it copies nothing of a rectangle that leaves its surface).
+namespace {
+PixelView Bounds(const Surface* surface) { return {nullptr, surface->Width, surface->Height, 0}; }
+}  // namespace
+
 // Every copy here goes through the display interface whole.
 void SurfaceRowsChanged(Surface*, int, int) {}
 
 void SurfaceFill(Surface* destination, const Rect* rect, uint8_t index) {
   if (!destination) return;
   Rect r = rect ? *rect : Rect{0, 0, destination->Width, destination->Height};
-  if (!win32::ClipToSurface(destination->Width, destination->Height, r)) return;
+  if (!ClipRect(Bounds(destination), r)) return;
   RECT area = ToRect(r);
   DDBLTFX fx{};
   fx.dwSize = sizeof fx;
@@ -332,8 +338,7 @@ void SurfaceStretch(Surface* destination, const Rect& destRect, Surface* source,
 void SurfaceCopyKeyed(Surface* destination, int x, int y, Surface* source, const Rect* sourceRect) {
   if (!destination || !source) return;
   Rect s = sourceRect ? *sourceRect : Rect{0, 0, source->Width, source->Height};
-  if (!win32::ClipCopy(destination->Width, destination->Height, source->Width, source->Height, x, y, s))
-    return;
+  if (!ClipCopy(Bounds(destination), x, y, Bounds(source), s)) return;
   RECT from = ToRect(s);
   const DWORD key = source->ColourKeyZero ? DDBLTFAST_SRCCOLORKEY : DDBLTFAST_NOCOLORKEY;
   destination->Object->BltFast(static_cast<DWORD>(x), static_cast<DWORD>(y), source->Object, &from,

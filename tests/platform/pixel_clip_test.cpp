@@ -1,8 +1,11 @@
-#include "platform/win32/blit_clip.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/pixel_copy.h"
+
 namespace {
+
+// A surface of that size, for the clipping alone.
+PixelView Size(int width, int height) { return {nullptr, width, height, 0}; }
 
 struct CopyCase {
   const char* What;
@@ -30,12 +33,12 @@ const CopyCase CopyCases[] = {
     {"empty source rectangle", 0, 0, {5, 5, 5, 20}, false, 0, 0, {}},
 };
 
-TEST(Win32BlitClip, KeyedCopyIsCutToTheDestinationAndMovesTheSourceWithIt) {
+TEST(PixelClip, CopyIsCutToTheDestinationAndMovesTheSourceWithIt) {
   for (const CopyCase& c : CopyCases) {
     SCOPED_TRACE(c.What);
     int x = c.X, y = c.Y;
     Rect s = c.Source;
-    ASSERT_EQ(win32::ClipCopy(512, 384, 24, 32, x, y, s), c.Copies);
+    ASSERT_EQ(ClipCopy(Size(512, 384), x, y, Size(24, 32), s), c.Copies);
     if (!c.Copies) continue;
     EXPECT_EQ(x, c.ExpectX);
     EXPECT_EQ(y, c.ExpectY);
@@ -47,37 +50,37 @@ TEST(Win32BlitClip, KeyedCopyIsCutToTheDestinationAndMovesTheSourceWithIt) {
 }
 
 // The 640 x 480 frame picture in the 512 x 384 mode: what fits is copied.
-TEST(Win32BlitClip, PictureLargerThanTheScreenIsCopiedWhereItFits) {
+TEST(PixelClip, PictureLargerThanTheScreenIsCopiedWhereItFits) {
   int x = 0, y = 0;
   Rect s{0, 0, 640, 480};
-  ASSERT_TRUE(win32::ClipCopy(512, 384, 640, 480, x, y, s));
+  ASSERT_TRUE(ClipCopy(Size(512, 384), x, y, Size(640, 480), s));
   EXPECT_EQ(s.Right, 512);
   EXPECT_EQ(s.Bottom, 384);
 }
 
-TEST(Win32BlitClip, FillRectangleIsCutToTheSurface) {
+TEST(PixelClip, FillRectangleIsCutToTheSurface) {
   Rect inside{64, 90, 576, 474};
-  ASSERT_TRUE(win32::ClipToSurface(640, 480, inside));
+  ASSERT_TRUE(ClipRect(Size(640, 480), inside));
   EXPECT_EQ(inside.Right, 576);
   EXPECT_EQ(inside.Bottom, 474);
 
   // The 640 x 480 viewport of the framed picture in a 512 x 384 mode.
   Rect over{64, 90, 576, 474};
-  ASSERT_TRUE(win32::ClipToSurface(512, 384, over));
+  ASSERT_TRUE(ClipRect(Size(512, 384), over));
   EXPECT_EQ(over.Left, 64);
   EXPECT_EQ(over.Top, 90);
   EXPECT_EQ(over.Right, 512);
   EXPECT_EQ(over.Bottom, 384);
 
   Rect negative{-10, -10, 5, 5};
-  ASSERT_TRUE(win32::ClipToSurface(640, 480, negative));
+  ASSERT_TRUE(ClipRect(Size(640, 480), negative));
   EXPECT_EQ(negative.Left, 0);
   EXPECT_EQ(negative.Top, 0);
 
   Rect outside{640, 0, 700, 10};
-  EXPECT_FALSE(win32::ClipToSurface(640, 480, outside));
+  EXPECT_FALSE(ClipRect(Size(640, 480), outside));
   Rect empty{10, 10, 10, 20};
-  EXPECT_FALSE(win32::ClipToSurface(640, 480, empty));
+  EXPECT_FALSE(ClipRect(Size(640, 480), empty));
 }
 
 }  // namespace
