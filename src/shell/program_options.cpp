@@ -26,10 +26,11 @@ Display:
   --help               show this text and exit
   --version            show the version and exit
 
-The game image SLVR52_F.EXP is read from the program's folder, or from
-share/selvarinth beside an installed program's bin folder. The book-keeping
-SLVR52_F.DAT is kept beside the program, or for an installed program in
-$XDG_DATA_HOME/selvarinth (else ~/.local/share/selvarinth).
+The game image SLVR52_F.EXP is read from the program's folder, or for an
+installed program from share/games/selvarinth beside its games folder
+(/usr/share/games/selvarinth). The book-keeping SLVR52_F.DAT is kept beside
+the program, or for an installed program in $XDG_DATA_HOME/selvarinth (else
+~/.local/share/selvarinth).
 
 Exit status: 0 after a normal end (also when another copy runs or the
 operation-method question is left), 1 when start-up fails or the display

@@ -72,7 +72,11 @@ TEST_F(InstalledCopy, OnlyTheInstallLayoutCounts) {
     bool Installed;
   };
   const Case cases[] = {
-      {"usr/bin", "usr/share/selvarinth/SLVR52_F.EXP", true},
+      {"usr/games", "usr/share/games/selvarinth/SLVR52_F.EXP", true},  // the Debian package
+      {"usr/bin", "usr/share/selvarinth/SLVR52_F.EXP", true},          // an install under a prefix
+      {"usr/games", "usr/share/selvarinth/SLVR52_F.EXP", false},       // the layouts do not mix
+      {"usr/bin", "usr/share/games/selvarinth/SLVR52_F.EXP", false},
+      {"usr/games", "usr/games/SLVR52_F.EXP", false},
       {"usr/bin", "usr/bin/SLVR52_F.EXP", false},                // unpacked: beside the program
       {"build/release/bin", "build/release/bin/SLVR52_F.EXP", false},  // the build folder
       {"opt/game", "opt/share/selvarinth/SLVR52_F.EXP", false},  // not a bin folder
@@ -85,7 +89,7 @@ TEST_F(InstalledCopy, OnlyTheInstallLayoutCounts) {
     std::string image, nvram;
     EXPECT_EQ(Find(c.Exe, image, nvram), c.Installed);
     if (c.Installed) {
-      EXPECT_EQ(image, (root_ / "usr/share/selvarinth/").string());
+      EXPECT_EQ(image, (root_ / c.Image).parent_path().string() + "/");
       EXPECT_EQ(nvram, (data_ / "selvarinth/").string());
     }
     fs::remove(root_ / c.Image);
