@@ -51,9 +51,9 @@ display, and writes out what it showed and played.
 Options:
   --dir DIR            folder of the game image SLVR52_F.EXP and the NVRAM
                        file SLVR52_F.DAT (default: the executable's folder;
-                       for an installed runner the image in
-                       /usr/share/games/selvarinth and the NVRAM in the
-                       user's data folder)
+                       for an installed runner the image where the
+                       install put it and the NVRAM in the user's data
+                       folder)
   --mode keyboard|mouse
                        how the player operates the game (default keyboard)
   --frames N           end the run after frame N (N >= 1), as a lost
