@@ -43,6 +43,20 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help >"$work/help.out" 2>&1 || fa
 grep -q "^Usage: selvarinth" "$work/help.out" && grep -q -- "--scale" "$work/help.out" ||
   fail "--help did not print the usage"
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version | grep -q "^selvarinth [0-9]" || fail "--version"
+# Any argument that is not an option: exit status 2 and the usage, before
+# any device or file (the copy in nodisplay/ would find no display).
+before=$(ls -A "$work/noruntime" "$work/nodisplay")
+for args in "--bogus -k" "-k --windwo" "-x" "extra-word" "x/k.txt" "--scale"; do
+  # shellcheck disable=SC2086  # the words of $args are the arguments
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/noruntime" \
+    "$work/nodisplay/selvarinth" $args >"$work/wrong.out" 2>"$work/wrong.err"
+  status=$?
+  [ "$status" = 2 ] || fail "'selvarinth $args' ended with $status, not 2"
+  grep -q "^Usage: selvarinth" "$work/wrong.err" || fail "'selvarinth $args' did not print the usage on stderr"
+  ! grep -q "Can Not Open The Display" "$work/wrong.err" || fail "'selvarinth $args' tried the display"
+done
+[ "$(ls -A "$work/noruntime" "$work/nodisplay")" = "$before" ] ||
+  fail "a wrong command line left files: $(ls -A "$work/noruntime" "$work/nodisplay")"
 
 for tool in Xvfb xdotool openbox import compare convert; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
