@@ -221,6 +221,22 @@ kill -HUP "$hangup"
 ends_with_zero "$hangup" 10 || fail "SIGHUP did not end the program with exit code 0"
 [ "$(stat -c %Y.%i "$nvram")" != "$before" ] || fail "the NVRAM file was not written after SIGHUP"
 
+# --- SIGTERM early in start-up (during the refresh measurement or before) --
+# --- is a normal end: 0, at once, with no run ------------------------------
+for delay in 0 0.3 0.8 1.5; do
+  start early -k
+  early=$started
+  for _ in $(seq 100); do [ -n "$(window_named "SELVARINTH - Test Version")" ] && break; sleep 0.05; done
+  sleep "$delay"
+  kill -TERM "$early"
+  sent=$(date +%s%N)
+  ends_within "$early" 10
+  status=$?
+  took=$(( ($(date +%s%N) - sent) / 1000000 ))
+  [ "$status" = 0 ] || fail "SIGTERM $delay s after the window appeared ended the program with $status, not 0"
+  [ "$took" -lt 1500 ] || fail "SIGTERM $delay s after the window appeared took $took ms to end the program"
+done
+
 # --- a second copy leaves the first running and focused --------------------
 start third -k
 third=$started
