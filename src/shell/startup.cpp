@@ -94,6 +94,9 @@ int StartUp() {
   StartUpExitCode = ExitStartUpFailed;
   AnotherCopyRuns = 0;
   InitShellState();
+  // The copy that counts as running is the one on the same NVRAM file: its
+  // folder is found first (the devices' set-up finds it again).
+  FindExeDir();
   if (!FindRunningInstance()) {
     if (AnotherCopyRuns) StartUpExitCode = ExitNormal;
     return 0;
