@@ -411,7 +411,7 @@ int main(int argc, char** argv) {
                HeadlessScreenHeight(), FramePeriodMs);
   MachineReset();
   RunFlag.store(1);
-  if (StopSignal) RunFlag.store(0);  // one that came during the start-up
+  if (StopSignal || OutputFailed) RunFlag.store(0);  // they came during the start-up
   if (!SystemStartThread(EmulationThread)) return StartUpFailed("the emulation thread's start");
 
   // The main thread only waits for the exit post, the thread's last act.
