@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The program a player starts, end to end, under a virtual X server with a
-# window manager: the exit status without a display, --help, the Chinese
-# operation-method dialog's glyphs against the font's and Escape on it,
-# keys held through xdotool, screenshots compared, sound written by SDL's
-# disk driver, the NVRAM file across two starts, a focus change, a second
-# copy that leaves the first running and focused, a window (-w) and
+# window manager: the exit status without a display, --help, wrong
+# arguments, the Chinese operation-method dialog's glyphs against the
+# font's and Escape on it, keys held through xdotool, screenshots compared,
+# sound written by SDL's disk driver, the NVRAM file across two starts, a
+# focus change, SIGHUP, SIGTERM early in start-up, a second copy (also one
+# with another environment) that leaves the first running and focused, a
+# window (-w) and
 # Alt+Enter, full screen without a window manager, and last the X server
 # killed under a running copy.
 #
@@ -246,6 +248,16 @@ second=$started
 ends_with_zero "$second" 10 || fail "the second copy did not end with 0"
 grep -q '"SELVARINTH - Test Version" is running' "$work/second.log" || fail "the second copy said nothing on stderr"
 [ -z "$(window_named WARNING)" ] || fail "the second copy showed a box"
+# Another environment (no runtime folder, another home) does not hide the
+# first copy: the lock is the book-keeping file's.
+mkdir -p "$work/home"
+HOME="$work/home" SDL_DISKAUDIOFILE="$work/otherenv.raw" env -u XDG_RUNTIME_DIR -u XDG_STATE_HOME \
+  "$work/game/selvarinth" -k >"$work/otherenv.log" 2>&1 &
+otherenv=$!
+pids+=($otherenv)
+ends_with_zero "$otherenv" 10 || fail "a copy started with another environment did not end with 0"
+grep -q '"SELVARINTH - Test Version" is running' "$work/otherenv.log" ||
+  fail "a copy started with another environment did not find the first"
 sleep 2
 kill -0 "$third" 2>/dev/null || fail "the second copy ended the first"
 [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "SELVARINTH - Test Version" ] ||
