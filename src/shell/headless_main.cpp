@@ -125,9 +125,9 @@ made. An output replaces its file whole, through a temporary file beside it
 once and stops the run. Temporary files that a killed run left beside an
 output or the NVRAM file are removed at the next start.
 
-The NVRAM file is written by one copy at a time: a runner or the game
-whose data folder another copy uses (SLVR52_F.DAT.lock there is held) says
-so and ends with 1.
+The NVRAM file is written by one copy at a time: a runner on a data folder
+that another copy (a runner or the game) uses, its SLVR52_F.DAT.lock being
+held, says so and ends with 1.
 
 Reports go to standard error as they happen (the run ends with their
 count). SIGINT, SIGTERM and SIGHUP end the run as a normal end does, the

@@ -17,7 +17,7 @@ namespace {
 // The sibling programs' titles, each also framed by underscores.
 constexpr const char* SiblingTitles[] = {"QUILLMONT", "_QUILLMONT_", "VESPERLOOM", "_VESPERLOOM_"};
 
-HANDLE LockFile = INVALID_HANDLE_VALUE;
+HANDLE HeldLock = INVALID_HANDLE_VALUE;
 
 struct Search {
   char* Title;
@@ -49,7 +49,7 @@ BOOL CALLBACK LookAtWindow(HWND window, LPARAM lParam) {
 InstanceFound DataLockClaim(const char* lockPath, const char* title, char* otherTitle, size_t size,
                             std::string& why) {
   if (size > 0) otherTitle[0] = '\0';
-  if (LockFile != INVALID_HANDLE_VALUE) return InstanceFound::Alone;  // this copy holds it already
+  if (HeldLock != INVALID_HANDLE_VALUE) return InstanceFound::Alone;  // this copy holds it already
   const std::string path = lockPath;
   // Others may read the holder's title, but not open it to write: that is
   // the lock. A link is opened as itself and refused below.
@@ -80,7 +80,7 @@ InstanceFound DataLockClaim(const char* lockPath, const char* title, char* other
   DWORD written = 0;
   // The title only names this copy in another's message.
   if (SetEndOfFile(file)) WriteFile(file, title, static_cast<DWORD>(std::strlen(title)), &written, nullptr);
-  LockFile = file;
+  HeldLock = file;
   return InstanceFound::Alone;
 }
 
@@ -95,7 +95,7 @@ InstanceFound InstanceClaim(const char* lockPath, const char* title, char* other
 }
 
 void InstanceRelease() {
-  if (LockFile == INVALID_HANDLE_VALUE) return;
-  CloseHandle(LockFile);
-  LockFile = INVALID_HANDLE_VALUE;
+  if (HeldLock == INVALID_HANDLE_VALUE) return;
+  CloseHandle(HeldLock);
+  HeldLock = INVALID_HANDLE_VALUE;
 }
