@@ -20,9 +20,7 @@ static_assert(TablesAreInverse(), "a byte saved must load as itself");
 
 void LoadNvram() {
   if (NvramNoFolder[0]) {
-    ShowWarning("The book-keeping has no folder of its own: %s. This run starts with a blank book-keeping "
-                "and cannot save it; make that folder the user's alone (not a link, not writable by others) "
-                "to keep it.",
+    ShowWarning("The book-keeping has no folder of its own: %s. This run starts it blank and cannot save it.",
                 NvramNoFolder);
     std::memset(&Memory[NvramBase], 0xFF, NvramSize);
     NvramLoaded = 1;  // so that the end says it was not saved
