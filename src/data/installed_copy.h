@@ -10,8 +10,10 @@
 // Windows the installer's marker beside it). Its folders are not the
 // user's to write, so its NVRAM file goes to the user's data folder
 // ($XDG_DATA_HOME/selvarinth, else ~/.local/share/selvarinth, made 0700;
-// %LOCALAPPDATA%\selvarinth on Windows). A copy of its own (a build
-// folder, an unpacked folder or zip) keeps both beside the program. On
-// success the image's and the NVRAM's folders, each with its trailing
-// separator, are in `imageDir` and `nvramDir` (DataPathSize bytes each).
+// %LOCALAPPDATA%\selvarinth on Windows); where that folder is refused,
+// `nvramDir` is empty and NvramNoFolder says why: never the installation's
+// folder instead. A copy of its own (a build folder, an unpacked folder or
+// zip) keeps both beside the program. On success the image's and the
+// NVRAM's folders, each with its trailing separator, are in `imageDir` and
+// `nvramDir` (DataPathSize bytes each).
 bool FindInstalledCopy(const char* exeDir, char* imageDir, char* nvramDir);

@@ -35,6 +35,9 @@ struct FakeWindowLog {
   int BoxWidth = 0, BoxHeight = 0;
   std::vector<uint8_t> BoxPixels;
   bool RunningCopyReachable = false;  // another copy's window can be brought forward
+  // A close request reaches the main window right after this call ("show",
+  // "wait", "close wait", "hide cursor"), as a signal during start-up would.
+  std::string CloseAfter;
   bool FailCreate = false;
   bool FailDestroy = false;
 

@@ -250,7 +250,7 @@ TEST(Win32Instance, TheCheckFindsTheClassOrASiblingsTitleAndNamesTheLast) {
   SKIP_WITHOUT_DISPLAY();
   char title[256];
   std::string why;
-  const auto check = [&] { return InstanceClaim("ours", title, sizeof title, why); };
+  const auto check = [&] { return InstanceClaim("", "ours", title, sizeof title, why); };
   ASSERT_EQ(check(), InstanceFound::Alone) << "a window of the class exists already: " << title;
 
   std::vector<HWND> made;
