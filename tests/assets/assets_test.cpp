@@ -3,6 +3,7 @@
 // Big5 texts, the key sound record and the strip's pressed images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -332,14 +333,20 @@ TEST(ButtonImages, FacesBevelsAndPressedLabelOneLower) {
     EXPECT_EQ(r[30 * w + w - 2], 250);        // grey inside it
     EXPECT_EQ(p[0], 249);                     // inverted
     EXPECT_EQ(p[31 * w + w - 1], 252);
-    int grey = 0, yellow = 0, firstGrey = -1, firstYellow = -1;
+    int grey = 0, yellow = 0, firstGrey = -1, firstYellow = -1, firstColumn = w, lastColumn = -1;
     for (int y = 2; y < 30; ++y)
       for (int x = 2; x < w - 2; ++x) {
         if (r[y * w + x] == 250 && ++grey && firstGrey < 0) firstGrey = y;
         if (p[y * w + x] == 254 && ++yellow && firstYellow < 0) firstYellow = y;
-        ASSERT_GE(r[y * w + x], 249);
+        if (r[y * w + x] == 250) firstColumn = std::min(firstColumn, x), lastColumn = std::max(lastColumn, x);
+        // A released label is grey on the silver face alone: a white line
+        // beside it made it look disabled.
+        ASSERT_TRUE(r[y * w + x] == 250 || r[y * w + x] == 251) << i << " at " << x << "," << y;
       }
     EXPECT_GT(grey, 8) << i;
+    // Clear of the two-pixel bevel by a column on each side.
+    EXPECT_GE(firstColumn, 3) << i;
+    EXPECT_LE(lastColumn, w - 4) << i;
     EXPECT_EQ(grey, yellow) << i;
     EXPECT_EQ(firstYellow, firstGrey + 1) << i;
   }
