@@ -204,6 +204,10 @@ bool WindowPumpDialog(DialogHandle dialog) {
   return true;
 }
 
+void WindowWaitForMessage(uint32_t timeoutMs) {
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, QS_ALLINPUT);
+}
+
 WindowRect WindowGetRect(DialogHandle dialog) {
   RECT r{};
   GetWindowRect(static_cast<HWND>(dialog), &r);
