@@ -79,8 +79,9 @@ input step (the polls of the key help screen count too). Its picture is the
 first flip after that read. Virtual time moves one refresh per flip.
 
 Input script: a regular file of at most 16 MB, one event per line of at
-most 4096 bytes; blank lines and text after '#' are ignored. Each event takes effect at the input step of its frame and stays
-in force (a key stays down until its "up"):
+most 4096 bytes; blank lines and text after '#' are ignored. Each event
+takes effect at the input step of its frame and stays in force (a key
+stays down until its "up"):
   FRAME down KEY        key KEY goes down
   FRAME up KEY          key KEY comes up
   FRAME move DX DY      the mouse moves by DX, DY (read at that frame's
@@ -100,9 +101,10 @@ Every output is checked before the run: its name must be free or a regular
 file (not a folder, FIFO, device or link), in a folder where files can be
 made. An output replaces its file whole, through a temporary file beside it.
 
-Reports go to standard error as they happen (the run ends with their count). Exit status: 0 after a normal
-end, 1 when start-up failed (with the failure's text) or an output could not
-be written, 2 for a wrong command line or input script.
+Reports go to standard error as they happen (the run ends with their
+count). Exit status: 0 after a normal end, 1 when start-up failed (with the
+failure's text) or an output could not be written, 2 for a wrong command
+line or input script.
 )";
 
 struct Options {

@@ -19,7 +19,8 @@
 // templates instead of its drawn boxes:
 //
 //   WindowCreateDialog    CreateDialogIndirectParamA, owned by the main window
-//   WindowShowDialog      ShowWindow(SW_SHOW) + UpdateWindow
+//   WindowShowDialog      ShowWindow(SW_SHOW) + UpdateWindow of it and its
+//                         controls (RedrawWindow(RDW_UPDATENOW | RDW_ALLCHILDREN))
 //   WindowSetDialogText   SetDlgItemTextA
 //   WindowDestroyDialog   DestroyWindow
 //   WindowDialogExists    IsWindow
