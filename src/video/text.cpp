@@ -64,13 +64,11 @@ int32_t TightKern(const FontGlyph& prev, int32_t prevAdvance, const FontGlyph& n
 }
 
 // The pen's steps through a text: before each character the columns it
-// starts after the previous one's advance.
-//
-// A half-width character with ink beside a full-width one keeps one more
-// blank column from it: a full-width glyph's ink may reach the last
-// column but one of its cell, which left a half-width neighbour spaced by
-// its own ink a single pixel away, so that the two ran together
-// ("小(" of the key help).
+// starts after the previous one's advance. A half-width character with ink
+// beside a full-width one gets one more blank column: a full-width glyph's
+// ink may reach the last column but one of its cell, which left a
+// half-width neighbour, spaced by its own ink, a single pixel away ("小("
+// of the key help ran together).
 struct PenStep {
   const FontGlyph* Glyph;
   uint16_t Code;
@@ -163,11 +161,13 @@ void DrawText(const PixelTarget& target, int32_t x, int32_t y, const char* text,
               uint8_t colour, int32_t background, TextSpacing spacing) {
   PenWalk walk(text, length, spacing == TextSpacing::Tight);
   for (PenStep step; walk.Next(&step);) {
-    // A blank column before the character belongs to its cell; a kern
-    // draws over the end of the previous one.
-    if (background >= 0 && step.Before > 0) FillCell(target, x, y, step.Before, static_cast<uint8_t>(background));
+    // The cell runs from the previous one's end: a blank column before the
+    // character belongs to it, and a kerned one's starts inside the
+    // previous cell, which is filled already.
+    const int32_t cellStart = x;
     x += step.Before;
-    if (background >= 0 && step.Before >= 0) FillCell(target, x, y, step.Advance, static_cast<uint8_t>(background));
+    if (background >= 0)
+      FillCell(target, cellStart, y, x + step.Advance - cellStart, static_cast<uint8_t>(background));
     if (step.Glyph) DrawGlyph(target, x, y, *step.Glyph, colour);
     x += step.Advance;
   }

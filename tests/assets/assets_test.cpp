@@ -167,6 +167,12 @@ TEST(Text, TightSpacingKeepsInksApart) {
         EXPECT_FALSE(touch(y, c, y, c + 1)) << text << " at " << c << "," << y;
         EXPECT_FALSE(touch(y, c, y + 1, c)) << text << " at " << c << "," << y;
       }
+    // Drawn opaque, the cells leave no hole where characters were kerned.
+    std::vector<uint8_t> opaque(128 * FontHeight, 9);
+    DrawText(PixelTarget{opaque.data(), 128, FontHeight, 128}, 0, 0, text, length, 1, 0, TextSpacing::Tight);
+    const int32_t width = MeasureText(text, length, TextSpacing::Tight).Width;
+    for (int y = 0; y < FontHeight; ++y)
+      for (int c = 0; c < width; ++c) EXPECT_NE(opaque[y * 128 + c], 9) << text << " at " << c << "," << y;
   }
 }
 
