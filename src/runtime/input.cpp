@@ -1,6 +1,7 @@
 #include "runtime/input.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "board/ports.h"
 #include "platform/warning.h"
@@ -69,7 +70,9 @@ int32_t Clamp(int64_t value, int32_t limit) {
 }
 
 void PollMouse() {
-  InputGetDeviceState(lpDIDMouse, sizeof MouseState, &MouseState);
+  // A mouse that could not be read (the window in the background, the
+  // device lost) has not moved and holds no button.
+  if (!InputGetDeviceState(lpDIDMouse, sizeof MouseState, &MouseState)) MouseState = MouseStateRecord{};
   // 64-bit sums: a device may report any motion at all.
   CursorX = Clamp(int64_t{CursorX} + MouseState.X, ViewportWidth);
   CursorY = Clamp(int64_t{CursorY} + MouseState.Y, ViewportHeight);
@@ -174,10 +177,12 @@ void HandleFunctionKeys(const uint8_t* keyState) {
 }
 
 void PollInput(int32_t frameCounter) {
-  // Results are not examined: a failed read leaves the last state in place.
+  // An acquire's result is not examined: the read tells. A keyboard that
+  // could not be read holds no key: a key released while the window was
+  // not in front (F8, the operator key) must not stay held in the game.
   InputAcquire(lpDIDKeyboard);
   if (ControlMode == 1) InputAcquire(lpDIDMouse);
-  InputGetDeviceState(lpDIDKeyboard, sizeof KeyState, KeyState);
+  if (!InputGetDeviceState(lpDIDKeyboard, sizeof KeyState, KeyState)) std::memset(KeyState, 0, sizeof KeyState);
 
   StopLatch = InputLatch12 = InputLatch11 = InputLatch01 = InputLatch00 = 0xFF;
   HotkeyLatchB = HotkeyLatchA = 0xFF;

@@ -102,8 +102,9 @@ input step (the polls of the key help screen count too). Its picture is the
 first flip after that read. Virtual time moves one refresh per flip.
 
 Input script: a regular file of at most 16 MB, one event per line of at
-most 4096 bytes; blank lines and text after '#' are ignored. Each event takes effect at the input step of its frame and stays
-in force (a key stays down until its "up"):
+most 4096 bytes; blank lines and text after '#' are ignored. Each event
+takes effect at the input step of its frame and stays in force (a key
+stays down until its "up"):
   FRAME down KEY        key KEY goes down
   FRAME up KEY          key KEY comes up
   FRAME move DX DY      the mouse moves by DX, DY (read at that frame's

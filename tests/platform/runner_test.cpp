@@ -378,6 +378,10 @@ TEST_F(HeadlessRunner, HelpDocumentsTheScript) {
   EXPECT_NE(r.Out.find("--dump-memory"), std::string::npos);
   EXPECT_NE(r.Out.find("1 to 4294967295"), std::string::npos);
   EXPECT_NE(r.Out.find("2921554 frames"), std::string::npos);
+  // It reads in a terminal of 80 columns.
+  size_t start = 0;
+  for (size_t end; (end = r.Out.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << r.Out.substr(start, end - start);
 }
 
 }  // namespace

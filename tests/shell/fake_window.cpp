@@ -181,8 +181,13 @@ bool WindowPumpDialog(DialogHandle dialog) {
     SendToMainWindow({WindowMessage::Close});
     return true;
   }
+  if (input == FakeNoMessage) return false;
   Find(dialog)->Procedure({DialogMessage::Command, dialog, static_cast<uint32_t>(input)});
   return true;
+}
+
+void WindowWaitForMessage(uint32_t timeoutMs) {
+  Log.Calls.push_back("wait for message " + std::to_string(timeoutMs));
 }
 
 WindowRect WindowGetRect(DialogHandle dialog) {

@@ -44,6 +44,7 @@ grep -q "Can Not Open The Display" "$work/nodisplay.log" || fail "without a disp
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help >"$work/help.out" 2>&1 || fail "--help failed"
 grep -q "^Usage: selvarinth" "$work/help.out" && grep -q -- "--scale" "$work/help.out" ||
   fail "--help did not print the usage"
+awk 'length($0) > 80 { print; bad = 1 } END { exit bad }' "$work/help.out" || fail "--help has lines past 80 columns"
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version | grep -q "^selvarinth [0-9]" || fail "--version"
 # Any argument that is not an option: exit status 2 and the usage, before
 # any device or file (the copy in nodisplay/ would find no display).
