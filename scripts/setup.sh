@@ -26,6 +26,7 @@ packages=(
   libsdl2-dev xvfb xdotool openbox imagemagick x11-utils  # the SDL program and its test under a virtual X server
   libx11-dev                # the SDL program's X requests: a lost display, a second copy's activation
   desktop-file-utils        # checks the package's desktop entry
+  emscripten nodejs googletest  # the web build (scripts/build-web.sh), its tests under node
 )
 if [ "$windows" = 1 ]; then
   packages+=(

@@ -47,6 +47,12 @@ fuzz data 65536
 fuzz nvram 4096
 fuzz input_script 16384 -dict=fuzz/input_script.dict
 
+# The web build: the module a page loads and the test programs with
+# Emscripten, run under node (the subsystems' suites, the page interface,
+# and the scripted sessions against the native runner).
+SELVARINTH_SETUP_DONE=1 SELVARINTH_JOBS="$jobs" bash scripts/build-web.sh --tests
+ctest --test-dir build/wasm --output-on-failure -j "$jobs"
+
 # Windows: both architectures cross-built (never skipped), then each suite
 # under Wine in a prefix of its build's own (build/win*/wine), made once.
 # The Wine server of a prefix is ended when its run is over.

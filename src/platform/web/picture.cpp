@@ -13,7 +13,6 @@ namespace {
 std::vector<uint32_t> Pixels;  // RGBA in memory order on a little-endian host
 int Width = 0, Height = 0;
 uint64_t SeenChanges = ~uint64_t{0};
-uint32_t Serial = 0;
 
 }  // namespace
 
@@ -23,7 +22,6 @@ void UpdatePicture() {
   const uint64_t changes = software::ScreenChanges();
   if (changes == SeenChanges) return;
   SeenChanges = changes;
-  ++Serial;
   const uint8_t* indices = software::ScreenPixels();
   Width = indices ? software::ScreenWidth() : 0;
   Height = indices ? software::ScreenHeight() : 0;
@@ -44,6 +42,8 @@ void UpdatePicture() {
 const uint8_t* Picture() { return Width > 0 ? reinterpret_cast<const uint8_t*>(Pixels.data()) : nullptr; }
 int PictureWidth() { return Width; }
 int PictureHeight() { return Height; }
-uint32_t PictureSerial() { return Serial; }
+// The screen's change count itself: the page may look at it every frame
+// without the picture being made.
+uint32_t PictureSerial() { return static_cast<uint32_t>(software::ScreenChanges()); }
 
 }  // namespace web
