@@ -88,8 +88,20 @@ void EncodeNvram() {
   NvramFileStale = false;
 }
 
+// Word by word: the library's memcmp goes a byte at a time here, and this
+// runs after every frame.
+bool NvramUnchanged() {
+  for (size_t i = 0; i < NvramSize; i += 8) {
+    uint64_t seen, now;
+    std::memcpy(&seen, NvramSeen + i, 8);
+    std::memcpy(&now, &Memory[NvramBase + i], 8);
+    if (seen != now) return false;
+  }
+  return true;
+}
+
 void LookAtNvram() {
-  if (std::memcmp(NvramSeen, &Memory[NvramBase], NvramSize) == 0) return;
+  if (NvramUnchanged()) return;
   std::memcpy(NvramSeen, &Memory[NvramBase], NvramSize);
   NvramFileStale = true;
   ++NvramChanges;
