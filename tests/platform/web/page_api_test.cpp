@@ -17,6 +17,7 @@
 #include "board/ports.h"
 #include "data/nvram.h"
 #include "platform/input.h"
+#include "platform/software/software.h"
 #include "runtime/input.h"
 #include "runtime/sound_output.h"
 
@@ -58,6 +59,39 @@ TEST_F(PageTest, StartsAndRunsFrameByFrame) {
   const uint32_t serial = selvarinth_picture_serial();
   Frames(1);
   EXPECT_NE(selvarinth_picture_serial(), serial);
+}
+
+// The picture is made anew only where the screen changed: after every
+// frame it is still the whole screen through the whole palette, across
+// attract, coins, a game, the plain mode (F2) and back.
+TEST_F(PageTest, ThePictureIsTheScreenAfterEveryFrame) {
+  Start();
+  std::vector<uint8_t> expected;
+  for (uint32_t f = 1; f <= 400; ++f) {
+    if (f == 150) selvarinth_button(SelvarinthKeyIn, 1);
+    if (f == 151) selvarinth_button(SelvarinthKeyIn, 0);
+    if (f == 200) selvarinth_button(SelvarinthBet, 1);
+    if (f == 201) selvarinth_button(SelvarinthBet, 0);
+    if (f == 230) selvarinth_button(SelvarinthStart, 1);
+    if (f == 231) selvarinth_button(SelvarinthStart, 0);
+    if (f == 300 || f == 360) selvarinth_key_down("F2");
+    if (f == 302 || f == 362) selvarinth_key_up("F2");
+    Frames(1);
+    const uint8_t* picture = selvarinth_picture();
+    const int width = software::ScreenWidth(), height = software::ScreenHeight();
+    ASSERT_EQ(selvarinth_picture_width(), width);
+    ASSERT_EQ(selvarinth_picture_height(), height);
+    expected.resize(static_cast<size_t>(width) * height * 4);
+    const PaletteEntry* palette = software::ScreenPalette();
+    for (int i = 0; i < width * height; ++i) {
+      const PaletteEntry& e = palette[software::ScreenPixels()[(i / width) * software::ScreenPitch() + i % width]];
+      expected[4 * i] = e.Red;
+      expected[4 * i + 1] = e.Green;
+      expected[4 * i + 2] = e.Blue;
+      expected[4 * i + 3] = 255;
+    }
+    ASSERT_EQ(std::memcmp(picture, expected.data(), expected.size()), 0) << "frame " << f;
+  }
 }
 
 TEST_F(PageTest, KeysOfBothMappingsAndPressesBetweenFrames) {
