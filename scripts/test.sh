@@ -2,9 +2,10 @@
 # Everything from a fresh Debian 12 machine to a tested tree: installs the
 # packages, then builds and runs the whole suite twice, once plain and once
 # under AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as
-# errors both times; runs the fuzz targets; and cross-builds both Windows
-# architectures and runs their suites under Wine, then the 32-bit Windows
-# program end to end.
+# errors both times; runs the fuzz targets; builds the web module and its
+# test programs with Emscripten and runs them under node; and cross-builds
+# both Windows architectures and runs their suites under Wine, then the
+# 32-bit Windows program end to end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
