@@ -96,7 +96,7 @@ bool EmulationRunFrame() {
     if (ObserveSlice) ObserveSlice(0);
     FrameLoop.Remaining = FrameLoop.FrameCycles;
     ++FrameLoop.FrameCounter;
-    if (PollInputStart(FrameLoop.FrameCounter)) {
+    if (PollInputStart()) {
       BeginKeyHelp();
       FrameLoop.KeyHelpShown = true;
       return true;
