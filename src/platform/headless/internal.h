@@ -61,9 +61,10 @@ bool EncodePng(const uint8_t* pixels, int width, int height, int pitch, const Pa
 
 // --- system (system.cpp) -------------------------------------------------
 void ResetSystem();
-// Called after every flip of the primary surface: runs the frame hook once
-// for the latest keyboard read that has not had its picture yet.
-void AfterPrimaryFlip();
+// Every keyboard read: the frame hook of a read whose picture never came
+// runs now. (After every flip of the primary surface, software's
+// AfterPrimaryFlip runs it for the latest read that has not had its
+// picture yet.)
 void NoteKeyboardRead(uint32_t frame);
 
 }  // namespace headless
