@@ -27,6 +27,7 @@ packages=(
   libx11-dev                # the SDL program's X requests: a lost display, a second copy's activation
   desktop-file-utils        # checks the package's desktop entry
   lintian appstream man-db  # check the Debian package, its AppStream data and its manual pages
+  emscripten nodejs googletest  # the web build (scripts/build-web.sh), its tests under node
 )
 if [ "$windows" = 1 ]; then
   packages+=(

@@ -176,7 +176,7 @@ void HandleFunctionKeys(const uint8_t* keyState) {
   if (Down(keyState, KeyF8)) HotkeyLatchB &= static_cast<uint8_t>(~F8Bit);
 }
 
-void PollInput(int32_t frameCounter) {
+bool PollInputStart() {
   // An acquire's result is not examined: the read tells. A keyboard that
   // could not be read holds no key: a key released while the window was
   // not in front (F8, the operator key) must not stay held in the game.
@@ -193,11 +193,13 @@ void PollInput(int32_t frameCounter) {
     for (KeyRecord* row = KeyTable; row->Latch; ++row)
       if (Down(KeyState, row->Key)) *row->Latch &= row->PressMask;
     Advance(HelpHold, Down(KeyState, KeyF1));
-    if (HelpHold >= 4) ShowKeyHelp();
-  } else {
-    PollMouse();
+    return HelpHold >= 4;
   }
+  PollMouse();
+  return false;
+}
 
+void PollInputFinish(int32_t frameCounter) {
   Advance(KeyHold, (HotkeyLatchB & F8Bit) == 0);
   Advance(EscHold, (HotkeyLatchB & EscapeBit) == 0);
 
@@ -222,4 +224,9 @@ void PollInput(int32_t frameCounter) {
   } else {
     InputLatch00 &= StopLatch;
   }
+}
+
+void PollInput(int32_t frameCounter) {
+  if (PollInputStart()) ShowKeyHelp();
+  PollInputFinish(frameCounter);
 }
