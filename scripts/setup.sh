@@ -26,7 +26,12 @@ packages=(
   libsdl2-dev xvfb xdotool openbox imagemagick x11-utils  # the SDL program and its test under a virtual X server
   libx11-dev                # the SDL program's X requests: a lost display, a second copy's activation
   desktop-file-utils        # checks the package's desktop entry
+  chromium                  # the web build's page under test, driven headless (tests/web)
 )
+# Node.js and npm for the web tests' driver; where they came with another
+# package of Node.js (its npm inside), that one stays.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 if [ "$windows" = 1 ]; then
   packages+=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix  # the Windows cross compilers (MinGW-w64, GCC 12)
@@ -69,4 +74,11 @@ if [ ${#missing_wine[@]} -gt 0 ]; then
   if ! $SUDO apt-get install -y -q --no-install-recommends "${missing_wine[@]}"; then
     echo "setup.sh: Wine (${missing_wine[*]}) could not be installed; the Windows test suites will be skipped" >&2
   fi
+fi
+
+# The web tests' browser driver, at the version package-lock.json pins
+# (the npm registry; it brings no browser: the tests use Debian's chromium).
+top=$(cd "$(dirname "$0")/.." && pwd)
+if [ -f "$top/package-lock.json" ]; then
+  (cd "$top" && npm ci --no-audit --no-fund --loglevel=error)
 fi

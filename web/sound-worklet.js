@@ -1,39 +1,44 @@
 // Plays the game's sound: blocks of samples posted by the page, in order,
-// at the context's rate (44100 Hz, the board's own). Reports how many
-// samples it has taken (the play cursor) and what it holds. The backlog is
-// kept short: what is queued beyond the limit is dropped, oldest first, so
-// the sound never falls behind the picture; a 'flush' drops everything (a
-// tab coming back starts afresh, it does not replay what piled up).
+// at the context's rate (44100 Hz, the board's own), and reports how many
+// it has played since its last report: the game's play cursor moves by
+// exactly that, so the game makes as many new samples as were played and
+// the backlog stays at the cushion the game gave at the start.
+//
+// A 'flush' drops everything queued: a tab coming back starts afresh, it
+// never replays what piled up. Each flush starts a new epoch, and reports
+// carry theirs, so the page can leave out counts from before the flush.
+// Beyond `limit` queued samples the oldest are dropped (a guard only: the
+// game never gives more than was played).
 
-const ReportEvery = 4;  // render quanta between reports (4 x 128 samples, about 12 ms)
+const ReportEvery = 2;  // render quanta between reports (2 x 128 samples, about 6 ms)
 
 class GameSoundProcessor extends AudioWorkletProcessor {
   constructor(options) {
     super();
-    const o = options.processorOptions ?? {};
-    this.limit = o.limit ?? 3528;    // samples queued at most (80 ms)
-    this.target = o.target ?? 1764;  // kept after a trim (40 ms)
-    this.start = o.start ?? 882;     // samples queued before playing starts or resumes (20 ms)
-    this.queue = [];                 // Float32Array blocks
-    this.offset = 0;                 // samples of queue[0] already played
-    this.queued = 0;                 // samples in the queue, less offset
-    this.consumed = 0;               // samples played since the start
-    this.dropped = 0;                // samples thrown away by trims and flushes
-    this.underruns = 0;              // quanta that ran dry after playing had started
-    this.peak = 0;                   // largest magnitude played since the last report
-    this.playing = false;
+    this.limit = options.processorOptions?.limit ?? 4410;  // 100 ms
+    this.queue = [];      // Float32Array blocks
+    this.offset = 0;      // samples of queue[0] already played
+    this.queued = 0;      // samples in the queue, less offset
+    this.played = 0;      // samples played since the last report
+    this.total = 0;       // samples played since the start
+    this.dropped = 0;     // samples thrown away by flushes and the guard
+    this.underruns = 0;   // quanta that ran dry
+    this.peak = 0;        // largest magnitude played since the last report
+    this.epoch = 0;
     this.quanta = 0;
     this.port.onmessage = (e) => this.Message(e.data);
   }
 
   Message(m) {
     if (m.type === 'samples') {
+      if (m.epoch !== this.epoch) return;  // posted before the flush that came first
       this.queue.push(m.samples);
       this.queued += m.samples.length;
-      if (this.queued > this.limit) this.Drop(this.queued - this.target);
+      if (this.queued > this.limit) this.Drop(this.queued - this.limit);
     } else if (m.type === 'flush') {
       this.Drop(this.queued);
-      this.playing = false;
+      this.epoch = m.epoch;
+      this.played = 0;
     }
   }
 
@@ -54,39 +59,36 @@ class GameSoundProcessor extends AudioWorkletProcessor {
 
   process(inputs, outputs) {
     const out = outputs[0][0];
-    if (!this.playing && this.queued >= this.start) this.playing = true;
     let written = 0;
-    if (this.playing) {
-      while (written < out.length && this.queue.length) {
-        const block = this.queue[0];
-        const n = Math.min(out.length - written, block.length - this.offset);
-        for (let i = 0; i < n; i++) {
-          const v = block[this.offset + i];
-          out[written + i] = v;
-          const a = v < 0 ? -v : v;
-          if (a > this.peak) this.peak = a;
-        }
-        written += n;
-        this.offset += n;
-        if (this.offset === block.length) {
-          this.queue.shift();
-          this.offset = 0;
-        }
+    while (written < out.length && this.queue.length) {
+      const block = this.queue[0];
+      const n = Math.min(out.length - written, block.length - this.offset);
+      for (let i = 0; i < n; i++) {
+        const v = block[this.offset + i];
+        out[written + i] = v;
+        const a = v < 0 ? -v : v;
+        if (a > this.peak) this.peak = a;
       }
-      this.queued -= written;
-      this.consumed += written;
-      if (written < out.length) {
-        this.underruns++;
-        this.playing = false;  // wait for a new start's worth before playing on
+      written += n;
+      this.offset += n;
+      if (this.offset === block.length) {
+        this.queue.shift();
+        this.offset = 0;
       }
     }
-    out.fill(0, written);
-    for (let c = 1; c < outputs[0].length; c++) outputs[0][c].set(out);
+    this.queued -= written;
+    this.played += written;
+    this.total += written;
+    if (written < out.length) {
+      out.fill(0, written);
+      if (this.total > 0) this.underruns++;
+    }
     if (++this.quanta % ReportEvery === 0) {
       this.port.postMessage({
-        type: 'report', consumed: this.consumed, queued: this.queued, dropped: this.dropped,
-        underruns: this.underruns, peak: this.peak, time: currentTime,
+        type: 'report', epoch: this.epoch, played: this.played, total: this.total, queued: this.queued,
+        dropped: this.dropped, underruns: this.underruns, peak: this.peak,
       });
+      this.played = 0;
       this.peak = 0;
     }
     return true;

@@ -1,7 +1,8 @@
 // The page's sound output: an AudioContext at the board's 44100 Hz with the
 // game-sound worklet. Browsers start sound only from a gesture of the
-// player's, so Start is called from one (the operation-method choice or the
-// first key or tap after it); until then the game's samples are let go.
+// player's, so Start is called from one (the operation-method choice, or
+// the first key, click or tap); until then the game makes no sound: its
+// play cursor stands still.
 
 export const SampleRate = 44100;
 
@@ -9,11 +10,15 @@ export class SoundOutput {
   constructor() {
     this.context = null;
     this.node = null;
-    this.report = { consumed: 0, queued: 0, dropped: 0, underruns: 0, peak: 0 };
-    this.loudest = 0;     // largest peak reported since the start, for the tests
-    this.sent = 0;        // samples posted
-    this.failed = false;  // no sound output: the game runs silent
+    this.epoch = 0;
+    this.queued = 0;       // samples the worklet held at its last report
+    this.total = 0;        // samples it has played
+    this.underruns = 0;
+    this.dropped = 0;
+    this.loudest = 0;      // largest peak it has played, for the tests
+    this.failed = false;   // no sound output: the game runs silent
     this.starting = null;
+    this.onPlayed = null;  // (count): samples played since the last report
   }
 
   get running() {
@@ -35,49 +40,48 @@ export class SoundOutput {
 
   async Open() {
     const context = new AudioContext({ sampleRate: SampleRate, latencyHint: 'interactive' });
-    // Created inside the gesture; resumed there too, before any await.
+    // Resumed inside the gesture, before any await.
     const resumed = context.resume();
     await context.audioWorklet.addModule(new URL('sound-worklet.js', import.meta.url));
     const node = new AudioWorkletNode(context, 'game-sound', {
       numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1],
     });
-    node.port.onmessage = (e) => {
-      if (e.data.type !== 'report') return;
-      this.report = e.data;
-      if (e.data.peak > this.loudest) this.loudest = e.data.peak;
-    };
+    node.port.onmessage = (e) => this.Report(e.data);
     node.connect(context.destination);
     await resumed;
     this.context = context;
     this.node = node;
   }
 
-  // Posts one batch of signed 16-bit samples (copied: the view may be the
-  // machine's memory).
+  Report(r) {
+    if (r.type !== 'report') return;
+    this.queued = r.queued;
+    this.total = r.total;
+    this.underruns = r.underruns;
+    this.dropped = r.dropped;
+    if (r.peak > this.loudest) this.loudest = r.peak;
+    if (r.epoch === this.epoch && r.played > 0) this.onPlayed?.(r.played);
+  }
+
+  // Posts one batch of signed 16-bit samples.
   Play(samples16) {
-    if (!this.running || samples16.length === 0) return;
+    if (!this.node || !samples16 || samples16.length === 0) return;
     const block = new Float32Array(samples16.length);
     for (let i = 0; i < block.length; i++) block[i] = samples16[i] / 32768;
-    this.node.port.postMessage({ type: 'samples', samples: block }, [block.buffer]);
-    this.sent += block.length;
+    this.node.port.postMessage({ type: 'samples', epoch: this.epoch, samples: block }, [block.buffer]);
   }
 
-  // Drops whatever waits to be played: after the tab was hidden, so the
-  // sound joins the picture at once.
+  // Drops whatever waits to be played (the game drops its part at the same time).
   Flush() {
-    if (this.node) this.node.port.postMessage({ type: 'flush' });
+    if (!this.node) return;
+    this.epoch++;
+    this.node.port.postMessage({ type: 'flush', epoch: this.epoch });
   }
 
-  // Samples played so far (the worklet's count, about 12 ms old).
-  get consumed() {
-    return this.report.consumed;
-  }
-
-  // From a sample's posting to the speaker, in ms: what waits in the
-  // worklet, and the context's own buffering and the output's.
+  // From a sample's arrival in the worklet to the speaker, in ms: the queue
+  // ahead of it and the context's own buffering and the output's.
   get latencyMs() {
     if (!this.context) return 0;
-    const queued = this.sent - this.report.dropped - this.report.consumed;
-    return (Math.max(0, queued) / SampleRate + this.context.baseLatency + (this.context.outputLatency || 0)) * 1000;
+    return (this.queued / SampleRate + this.context.baseLatency + (this.context.outputLatency || 0)) * 1000;
   }
 }
