@@ -8,21 +8,9 @@ const Language = { en: 0, zh: 1 };
 // Cabinet buttons of the touch panel, by their number in the interface.
 export const CabinetButtons = ['stopA', 'stopB', 'stopC', 'allStop', 'takeScore', 'start', 'bet', 'keyIn', 'keyOut'];
 
-// Loads the module script. The build may make it an ES module with a
-// factory as its default export, a classic script defining a factory, or a
-// classic script that takes a preset global Module.
+// Loads the module script (a classic script that defines the factory
+// createSelvarinth) and makes the module, its .wasm found beside it.
 async function LoadModule(url) {
-  const text = await (await fetch(url)).text();
-  if (/\bexport\s+default\b/.test(text)) {
-    const factory = (await import(url)).default;
-    return factory({ locateFile: (name) => new URL(name, url).href });
-  }
-  const before = new Set(Object.keys(globalThis));
-  let preset = null;
-  const ready = new Promise((resolve, reject) => {
-    preset = { locateFile: (name) => new URL(name, url).href, onRuntimeInitialized: () => resolve(preset), onAbort: reject };
-  });
-  if (!/MODULARIZE|function\s*\(\s*\w*Module\w*\s*\)\s*\{/.test(text)) globalThis.Module = preset;
   await new Promise((resolve, reject) => {
     const script = document.createElement('script');
     script.src = url;
@@ -30,10 +18,8 @@ async function LoadModule(url) {
     script.onerror = () => reject(new Error(`${url} could not be loaded`));
     document.head.append(script);
   });
-  const factory = Object.keys(globalThis).filter((k) => !before.has(k) && k !== 'Module')
-    .map((k) => globalThis[k]).find((v) => typeof v === 'function' && v.length <= 1);
-  if (factory) return factory({ locateFile: preset.locateFile });
-  return ready;
+  if (typeof globalThis.createSelvarinth !== 'function') throw new Error(`${url} does not define the game's module`);
+  return globalThis.createSelvarinth({ locateFile: (name) => new URL(name, url).href });
 }
 
 export class Engine {

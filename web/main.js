@@ -462,6 +462,14 @@ function SteppedInterface() {
     get bookWrites() { return page.books?.writes ?? 0; },
     get notice() { return $('notice').hidden ? null : $('notice-text').textContent; },
     get imageName() { return page.imageName; },
+    get sound() {
+      const s = page.sound;
+      return {
+        running: s.running, total: s.total, queued: s.queued, underruns: s.underruns, dropped: s.dropped,
+        loudest: s.loudest, latencyMs: s.latencyMs,
+        baseLatencyMs: (s.context?.baseLatency ?? 0) * 1000, outputLatencyMs: (s.context?.outputLatency ?? 0) * 1000,
+      };
+    },
   };
 }
 
