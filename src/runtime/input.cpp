@@ -173,7 +173,7 @@ void HandleFunctionKeys(const uint8_t* keyState) {
   if (Down(keyState, KeyF8)) HotkeyLatchB &= static_cast<uint8_t>(~F8Bit);
 }
 
-void PollInput(int32_t frameCounter) {
+bool PollInputStart(int32_t) {
   // Results are not examined: a failed read leaves the last state in place.
   InputAcquire(lpDIDKeyboard);
   if (ControlMode == 1) InputAcquire(lpDIDMouse);
@@ -188,11 +188,13 @@ void PollInput(int32_t frameCounter) {
     for (KeyRecord* row = KeyTable; row->Latch; ++row)
       if (Down(KeyState, row->Key)) *row->Latch &= row->PressMask;
     Advance(HelpHold, Down(KeyState, KeyF1));
-    if (HelpHold >= 4) ShowKeyHelp();
-  } else {
-    PollMouse();
+    return HelpHold >= 4;
   }
+  PollMouse();
+  return false;
+}
 
+void PollInputFinish(int32_t frameCounter) {
   Advance(KeyHold, (HotkeyLatchB & F8Bit) == 0);
   Advance(EscHold, (HotkeyLatchB & EscapeBit) == 0);
 
@@ -217,4 +219,9 @@ void PollInput(int32_t frameCounter) {
   } else {
     InputLatch00 &= StopLatch;
   }
+}
+
+void PollInput(int32_t frameCounter) {
+  if (PollInputStart(frameCounter)) ShowKeyHelp();
+  PollInputFinish(frameCounter);
 }

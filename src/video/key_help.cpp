@@ -9,7 +9,7 @@
 #include "video/display.h"
 #include "video/key_help_screen.h"
 
-void ShowKeyHelp() {
+void BeginKeyHelp() {
   PauseSound(true);
   if (lpDDSBack) {
     SurfaceFill(lpDDSBack, &ViewportRect, 0);
@@ -24,16 +24,28 @@ void ShowKeyHelp() {
     }
   }
   if (lpDDSPrimary) SurfaceFlip(lpDDSPrimary);
-  for (;;) {
-    // Results are not examined: an unreadable keyboard keeps the last state.
-    InputAcquire(lpDIDKeyboard);
-    InputGetDeviceState(lpDIDKeyboard, sizeof KeyState, KeyState);
-    if ((KeyState[KeyF1] & 0x80) == 0) break;
-    // The run ending (the program lost the focus, or is asked to close)
-    // ends the screen too: an unfocused keyboard reads as it was, F1 down.
-    if (RunFlag.load(std::memory_order_relaxed) == 0) break;
-    DisplayWaitForVerticalBlank(lpDD);
-  }
+}
+
+bool KeyHelpPoll() {
+  // Results are not examined: an unreadable keyboard keeps the last state.
+  InputAcquire(lpDIDKeyboard);
+  InputGetDeviceState(lpDIDKeyboard, sizeof KeyState, KeyState);
+  if ((KeyState[KeyF1] & 0x80) == 0) return false;
+  // The run ending (the program lost the focus, or is asked to close)
+  // ends the screen too: an unfocused keyboard reads as it was, F1 down.
+  if (RunFlag.load(std::memory_order_relaxed) == 0) return false;
+  DisplayWaitForVerticalBlank(lpDD);
+  return true;
+}
+
+void EndKeyHelp() {
   ClearDisplay(&ViewportRect);
   PauseSound(false);
+}
+
+void ShowKeyHelp() {
+  BeginKeyHelp();
+  while (KeyHelpPoll()) {
+  }
+  EndKeyHelp();
 }
