@@ -86,3 +86,16 @@ else
     exit "$status"
   fi
 fi
+
+# The web page in headless Chromium against the native runner: the scripted
+# sessions, the book-keeping over a reload, touch, a bad image, the sound.
+# Needs the web build (made above, or here where it was not); skipped, with
+# a line saying why, only where Chromium cannot start.
+[ -f build/web/index.html ] || SELVARINTH_SETUP_DONE=1 SELVARINTH_JOBS="$jobs" bash scripts/build-web.sh
+status=0
+node tests/web/page_test.mjs build/web build/release/bin/selvarinth-headless docs/screens || status=$?
+if [ "$status" = 77 ]; then
+  echo "test.sh: the web page's test was skipped (the line above says why)"
+elif [ "$status" != 0 ]; then
+  exit "$status"
+fi
