@@ -23,7 +23,10 @@ const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const webDir = path.join(top, 'build/web');
 const runner = path.join(top, 'build/release/bin/selvarinth-headless');
 const frames = Number(process.argv[2] ?? 12000);
-const Warmup = 120;  // frames both run before the measured ones (the page's bench mode does the same)
+// Frames the runner runs before the measured ones (taken off its time).
+// The page runs frames for two seconds first, until the browser has
+// compiled the module's hot code optimised.
+const Warmup = 120;
 
 for (const file of [path.join(webDir, 'selvarinth.wasm'), runner]) {
   if (!fs.existsSync(file)) {
@@ -35,7 +38,7 @@ for (const file of [path.join(webDir, 'selvarinth.wasm'), runner]) {
 // The runner's time for `count` frames, start-up and end included, in ms.
 function RunnerMs(dir, count) {
   const start = process.hrtime.bigint();
-  execFileSync(runner, ['--dir', dir, '--frames', String(count)], { stdio: ['ignore', 'ignore', 'inherit'] });
+  execFileSync(runner, ['--dir', dir, '--frames', String(count)], { stdio: 'ignore' });
   return Number(process.hrtime.bigint() - start) / 1e6;
 }
 
@@ -82,7 +85,7 @@ try {
   const gzip = (b) => zlib.gzipSync(b, { level: 9 }).length;
   const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
   const line = (name, value) => console.log(`${name.padEnd(46)} ${value}`);
-  line(`frames, as fast as they go (${frames} after ${Warmup}):`, '');
+  line(`frames, as fast as they go (${frames}, after ${page.warmup} in the page, ${Warmup} native):`, '');
   line('  Chromium, the page (one call a frame)', `${page.stepFps.toFixed(0)} frames/s (${(page.stepFps / 60).toFixed(0)}x real time)`);
   line('  native runner (selvarinth-headless)', `${nativeFps.toFixed(0)} frames/s (${(nativeFps / 60).toFixed(0)}x real time)`);
   line('  Chromium / native', `${((page.stepFps / nativeFps) * 100).toFixed(1)} %`);

@@ -24,6 +24,10 @@ const LongestGapMs = 200;
 // Frames run at most for one animation frame.
 const MostFramesPerTick = 4;
 const ImageName = 'SLVR52_F.EXP';
+// The bench runs frames for this long before it measures: the browser
+// compiles the module's hot code again, optimised, while it runs, which
+// takes it about a second.
+const BenchWarmupMs = 2000;
 
 const params = new URLSearchParams(location.search);
 const mode = ['step', 'bench'].includes(params.get('mode')) ? params.get('mode') : 'play';
@@ -484,7 +488,10 @@ function Percentile(values, p) {
 async function RunBench() {
   const frames = Math.max(1, Number(params.get('frames')) || 6000);
   const engine = page.engine;
-  for (let i = 0; i < 120; i++) engine.Frame();
+  let warmup = 0;
+  for (const until = performance.now() + BenchWarmupMs; performance.now() < until; warmup += 100) {
+    for (let i = 0; i < 100; i++) engine.Frame();
+  }
   let start = performance.now();
   for (let i = 0; i < frames && engine.Frame(); i++);
   const stepMs = performance.now() - start;
@@ -514,6 +521,7 @@ async function RunBench() {
   const seconds = (performance.now() - start) / 1000;
   const mean = perFrame.reduce((a, b) => a + b, 0) / perFrame.length;
   const result = {
+    warmup,
     frames,
     stepMs: Math.round(stepMs),
     stepFps: Math.round(frames / (stepMs / 1000)),

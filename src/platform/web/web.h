@@ -56,7 +56,8 @@ void SoundTaken(size_t count);
 void ResetSoundQueue();
 
 // --- the picture (picture.cpp) ------------------------------------------------------
-// Brings the RGBA picture up to date with the screen; cheap when nothing changed.
+// Notes a change of the screen (after every frame: cheap); the RGBA picture
+// is made from the screen when Picture, PictureWidth or PictureHeight ask.
 void UpdatePicture();
 const uint8_t* Picture();
 int PictureWidth();
