@@ -80,22 +80,23 @@ function ApplyTexts() {
   $('hint').textContent = page.method ? t[`${page.method}Hint`] : '';
 }
 
-// The picture at the largest whole multiple of its size (in the screen's
-// own pixels) that fits, so every game pixel is the same square; where not
-// even one fits, as large as fits with its shape kept.
+// The picture at the largest whole multiple of its size, in the screen's
+// own pixels, that fits and is at least its size in page pixels, so every
+// game pixel is the same square of screen pixels. Where none fits (a
+// phone, whose page pixel is 2 or 3 screen pixels and narrower than the
+// picture), it is as large as fits, its shape kept.
 function Layout() {
   const box = $('screen').getBoundingClientRect();
   const ratio = window.devicePixelRatio || 1;
-  const across = (box.width * ratio) / canvas.width;
-  const down = (box.height * ratio) / canvas.height;
-  const whole = Math.floor(Math.min(across, down));
-  const scale = whole >= 1 ? whole / ratio : Math.min(across, down) / ratio;
+  const fit = Math.min((box.width * ratio) / canvas.width, (box.height * ratio) / canvas.height);
+  const whole = Math.floor(fit);
+  const scale = whole >= Math.max(1, ratio) ? whole / ratio : fit / ratio;
   canvas.style.width = `${canvas.width * scale}px`;
   canvas.style.height = `${canvas.height * scale}px`;
 }
 
 new ResizeObserver(Layout).observe($('screen'));
-matchMedia('(resolution: 1dppx)').addEventListener?.('change', Layout);
+window.addEventListener('resize', Layout);  // also a zoom, which changes the screen pixels per page pixel
 
 function ShowNotice(text) {
   $('notice-text').textContent = text;
@@ -243,9 +244,11 @@ function IsFormField(target) {
   return target instanceof HTMLSelectElement || target instanceof HTMLInputElement;
 }
 
+// Keys with Ctrl, Alt or Meta stay the browser's (a player must still be
+// able to reload or close the tab); their releases always reach the game.
 window.addEventListener('keydown', (e) => {
   StartSound();
-  if (!page.running || IsFormField(e.target)) return;
+  if (!page.running || IsFormField(e.target) || e.ctrlKey || e.altKey || e.metaKey) return;
   if (page.engine.KeyDown(e.code)) e.preventDefault();
 });
 

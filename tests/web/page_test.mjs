@@ -270,9 +270,15 @@ async function TouchButtons(browser) {
       const layout = await page.evaluate(() => {
         const box = (e) => e.getBoundingClientRect().toJSON();
         const buttons = [...document.querySelectorAll('#touch button')].map(box);
-        return { picture: box(document.getElementById('picture')), buttons, width: innerWidth, height: innerHeight };
+        return {
+          picture: box(document.getElementById('picture')), screen: box(document.getElementById('screen')),
+          buttons, width: innerWidth, height: innerHeight,
+        };
       });
       const p = layout.picture;
+      // No whole multiple of 640 x 480 fits a phone: the picture fills its box's width or height.
+      const filled = Math.abs(p.width - layout.screen.width) < 1 || Math.abs(p.height - layout.screen.height) < 1;
+      if (!filled) failures.push(`${width} x ${height}: the picture (${p.width} x ${p.height}) does not fill its room (${layout.screen.width} x ${layout.screen.height})`);
       if (p.width < 100 || p.right > layout.width + 0.5 || p.left < -0.5) failures.push(`${width} x ${height}: the picture is at ${JSON.stringify(p)}`);
       if (Math.abs(p.width / p.height - 4 / 3) > 0.01) failures.push(`${width} x ${height}: the picture's shape is ${p.width} x ${p.height}`);
       for (const b of layout.buttons) {
