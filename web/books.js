@@ -58,7 +58,7 @@ export class BookKeeper {
     await Done(transaction);
     const value = request.result;
     if (!(value instanceof Uint8Array) || value.length !== NvramBytes) return null;
-    this.saved = value.slice();
+    this.saved ??= value.slice();
     return value;
   }
 

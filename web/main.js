@@ -460,11 +460,14 @@ function SteppedInterface() {
     Memory(address, length) {
       return [...page.engine.Memory().subarray(address, address + length)];
     },
-    // The book-keeping as the store holds it (hex), after the writes due.
+    // The book-keeping as the store holds it now (hex), without writing
+    // what waits first.
     async StoredBooks() {
-      await page.books?.Flush();
       const bytes = await page.books?.Load();
       return bytes ? [...bytes].map((b) => b.toString(16).padStart(2, '0')).join('') : null;
+    },
+    Nvram() {
+      return [...page.engine.Nvram()].map((b) => b.toString(16).padStart(2, '0')).join('');
     },
     get bookWrites() { return page.books?.writes ?? 0; },
     get notice() { return $('notice').hidden ? null : $('notice-text').textContent; },

@@ -229,12 +229,13 @@ async function ScriptedSessions(browser, native) {
       const page = await OpenPage(context, Query(session));
       Compare(session.name, session, await PlayInPage(page, session), native[session.name], failures);
       for (const next of Sessions.filter((s) => s.after === session.name)) {
-        // The book-keeping the page stored is the file the runner saved;
-        // after a reload the page starts on it.
-        const stored = await page.evaluate(() => window.selvarinthPage.StoredBooks());
-        if (stored !== native[session.name].nvram) failures.push(`${session.name}: the stored book-keeping differs from the runner's SLVR52_F.DAT`);
+        // Reloaded at once after the last frame: the page writes its
+        // book-keeping as it is left, and starts on it again; what the
+        // store holds is the file the runner saved.
         await page.goto(`${baseUrl}?${Query(next)}`);
         await WaitReady(page);
+        const stored = await page.evaluate(() => window.selvarinthPage.StoredBooks());
+        if (stored !== native[session.name].nvram) failures.push(`${session.name}: the stored book-keeping differs from the runner's SLVR52_F.DAT`);
         Compare(`${next.name} after a reload`, next, await PlayInPage(page, next), native[next.name], failures);
       }
       if (page.errors.length) failures.push(`${session.name}: the page reported ${page.errors.join('; ')}`);
@@ -292,6 +293,10 @@ async function TouchButtons(browser) {
     await step(60);
     const credited = await Books(page);
     if (credited.totalIn <= 0) failures.push('a tap on Key In gave no credits');
+    // The credits are in the store a second later, with no frame run since.
+    await page.waitForTimeout(1000);
+    const [stored, nvram] = await page.evaluate(async () => [await window.selvarinthPage.StoredBooks(), window.selvarinthPage.Nvram()]);
+    if (stored !== nvram) failures.push('the book-keeping was not stored within a second of its change');
     await page.tap('[data-button="start"]');
     await step(300);
     const played = await Books(page);
