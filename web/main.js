@@ -48,6 +48,8 @@ const page = {
   pictureSerial: -1,
   nvramChanges: -1,
   warnings: 0,
+  nvram: null,          // the book-keeping as last seen (for a new start when no game runs)
+  tick: 0,              // the animation frame asked for
   last: undefined,      // time of the last animation frame
   owed: 0,              // ms of game time not yet run
   work: { ms: 0, frames: 0, ticks: 0 },
@@ -131,7 +133,9 @@ function KeepBooks() {
   if (changes === page.nvramChanges) return;
   page.nvramChanges = changes;
   const nvram = page.engine.Nvram();
-  if (nvram && page.books) page.books.Observe(nvram);
+  if (!nvram) return;
+  page.nvram = nvram;
+  page.books?.Observe(nvram);
 }
 
 function TakeSound() {
@@ -166,6 +170,8 @@ function Ended() {
 // book-keeping as it now is.
 function StartGame(nvram) {
   const engine = page.engine;
+  cancelAnimationFrame(page.tick);
+  page.nvram = nvram;
   if (!engine.Start(page.image, nvram, page.method, page.language)) {
     page.running = false;
     ShowNotice(engine.errorText);
@@ -185,7 +191,7 @@ function StartGame(nvram) {
   Layout();
   if (page.sound.running) DropSoundBacklog();
   AfterFrames();
-  if (mode === 'play') requestAnimationFrame(Tick);
+  if (mode === 'play') page.tick = requestAnimationFrame(Tick);
   return true;
 }
 
@@ -193,12 +199,12 @@ function StartGame(nvram) {
 // language changed, or the player starts again after an end.
 function Restart() {
   page.books?.Flush();
-  StartGame(page.engine.Nvram());
+  StartGame(page.engine.Nvram() ?? page.nvram);
 }
 
 function Tick(now) {
   if (!page.running || mode !== 'play') return;
-  requestAnimationFrame(Tick);
+  page.tick = requestAnimationFrame(Tick);
   const gap = page.last === undefined ? FramePeriodMs : now - page.last;
   page.last = now;
   page.owed = gap > LongestGapMs ? FramePeriodMs : page.owed + gap;
@@ -362,7 +368,7 @@ async function TakeImage(file) {
   if (!page.running) {
     const old = page.image;
     page.image = bytes;
-    if (StartGame(page.engine.Nvram())) {
+    if (StartGame(page.engine.Nvram() ?? page.nvram)) {
       page.imageName = file.name;
       ShowNotice(t.imageTaken.replace('{name}', file.name));
     } else {
