@@ -2,14 +2,16 @@
 // the native programs) kept in the browser's IndexedDB, so that it outlives
 // the tab and the browser. A page has no shutdown to save at: the keeper
 // writes within a second of any change, and at once when the page is hidden
-// or left.
+// or left: a change is written at once when no write is under way and the
+// last began a quarter of a second ago or more, else as soon as that holds,
+// so the store is never more than that behind while the game runs.
 
 const DatabaseName = 'selvarinth';
 const StoreName = 'files';
 export const NvramName = 'SLVR52_F.DAT';
 export const NvramBytes = 2048;
-// A change is written at most this long after it is first seen (ms).
-const WriteDelayMs = 500;
+// Writes begin at least this far apart (ms), however often the RAM changes.
+const WriteSpacingMs = 250;
 
 function OpenDatabase() {
   return new Promise((resolve, reject) => {
@@ -34,9 +36,11 @@ export class BookKeeper {
     this.database = database;
     this.saved = null;     // the bytes last handed to the store
     this.pending = null;   // bytes waiting for their write
+    this.inFlight = 0;     // writes begun and not finished
+    this.latest = Promise.resolve();  // the last write begun (the store finishes them in order)
+    this.began = -Infinity;
     this.timer = 0;
     this.writes = 0;       // finished writes, for the tests
-    this.failure = null;   // the last write's error, shown once
     this.onFailure = null;
   }
 
@@ -62,33 +66,52 @@ export class BookKeeper {
     return value;
   }
 
-  // Called after every batch of frames with the current battery RAM (a view
-  // into the machine's memory, read here and not kept).
+  // Called after every batch of frames in which the battery RAM changed,
+  // with a copy of it.
   Observe(nvram) {
     const last = this.pending ?? this.saved;
     if (last && Same(last, nvram)) return;
-    this.pending = nvram.slice();
-    if (!this.timer) this.timer = setTimeout(() => this.Flush(), WriteDelayMs);
+    this.pending = nvram;
+    this.Schedule();
   }
 
-  // Writes what is waiting now. The transaction is started before this
-  // returns, so a page being left still completes it.
+  Schedule() {
+    if (!this.pending || this.inFlight || this.timer) return;
+    const wait = this.began + WriteSpacingMs - performance.now();
+    if (wait <= 0) this.Write();
+    else this.timer = setTimeout(() => { this.timer = 0; this.Schedule(); }, wait);
+  }
+
+  // Begins writing what waits at once, whatever the spacing and any write
+  // under way (the page is being hidden or left), and resolves when the
+  // store holds everything seen so far (or the write failed).
   Flush() {
     clearTimeout(this.timer);
     this.timer = 0;
-    if (!this.pending) return Promise.resolve();
+    if (this.pending) this.Write();
+    return this.latest;
+  }
+
+  // The transaction is begun and committed before this returns, so a page
+  // being left still completes it where the browser lets it.
+  Write() {
     const bytes = this.pending;
     this.pending = null;
+    this.began = performance.now();
+    this.inFlight++;
     const transaction = this.database.transaction(StoreName, 'readwrite', { durability: 'strict' });
     transaction.objectStore(StoreName).put(bytes, NvramName);
-    return Done(transaction).then(() => {
+    transaction.commit?.();
+    this.latest = Done(transaction).then(() => {
       this.saved = bytes;
       this.writes++;
     }, (error) => {
-      // Kept for the next try: the bytes are written with the next change or flush.
-      if (!this.pending) this.pending = bytes;
-      this.failure = error;
+      // Kept for the next try, with the next change or flush.
+      this.pending ??= bytes;
       this.onFailure?.(error);
+    }).finally(() => {
+      this.inFlight--;
+      this.Schedule();
     });
   }
 }

@@ -476,6 +476,10 @@ function SteppedInterface() {
       return [...page.engine.Nvram()].map((b) => b.toString(16).padStart(2, '0')).join('');
     },
     get bookWrites() { return page.books?.writes ?? 0; },
+    // Resolves when the writes begun so far have finished.
+    BooksWritten() {
+      return page.books?.latest.then(() => page.books.writes);
+    },
     get notice() { return $('notice').hidden ? null : $('notice-text').textContent; },
     get imageName() { return page.imageName; },
     get sound() {
@@ -563,7 +567,13 @@ async function Main() {
   ]);
   page.engine = engine;
   page.books = books;
-  if (books) books.onFailure = (error) => ShowNotice(`${T().booksNotKept}\n${error.message ?? error}`);
+  let toldFailure = false;
+  if (books) {
+    books.onFailure = (error) => {
+      if (!toldFailure) ShowNotice(T().booksFailed.replace('{error}', error?.message ?? String(error)));
+      toldFailure = true;
+    };
+  }
   else ShowNotice(T().booksNotKept);
   const nvram = books ? await books.Load().catch(() => null) : null;
   ShowStatus(null);

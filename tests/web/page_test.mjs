@@ -229,9 +229,13 @@ async function ScriptedSessions(browser, native) {
       const page = await OpenPage(context, Query(session));
       Compare(session.name, session, await PlayInPage(page, session), native[session.name], failures);
       for (const next of Sessions.filter((s) => s.after === session.name)) {
-        // Reloaded at once after the last frame: the page writes its
-        // book-keeping as it is left, and starts on it again; what the
-        // store holds is the file the runner saved.
+        // The page writes what waits as it is left (pagehide), and starts
+        // on it again after the reload; what the store holds then is the
+        // file the runner saved.
+        await page.evaluate(() => {
+          window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));
+          return window.selvarinthPage.BooksWritten();
+        });
         await page.goto(`${baseUrl}?${Query(next)}`);
         await WaitReady(page);
         const stored = await page.evaluate(() => window.selvarinthPage.StoredBooks());
