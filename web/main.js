@@ -16,6 +16,7 @@ import { Engine } from './engine.js';
 import { BookKeeper } from './books.js';
 import { SoundOutput } from './sound.js';
 import { Texts, BrowserLanguage } from './texts.js';
+import { GamepadInput } from './gamepad.js';
 
 const FramePeriodMs = 1000 / 60;
 // A gap longer than this between two animation frames (a hidden tab, a
@@ -39,6 +40,7 @@ const page = {
   engine: null,
   books: null,          // null where the browser keeps nothing
   sound: new SoundOutput(),
+  pads: new GamepadInput(),
   image: null,          // bytes of the game image that runs
   imageName: ImageName,
   method: null,
@@ -178,6 +180,7 @@ function StartGame(nvram) {
     return false;
   }
   page.running = true;
+  page.pads.Forget();
   page.pictureSerial = -1;
   page.nvramChanges = engine.nvramChanges;
   page.warnings = engine.warningCount;
@@ -209,12 +212,15 @@ function Tick(now) {
   page.last = now;
   page.owed = gap > LongestGapMs ? FramePeriodMs : page.owed + gap;
   const start = performance.now();
-  let frames = 0;
   // Half a period of slack keeps a 60 Hz display at one frame per tick
   // whatever the jitter of its timestamps; the average rate stays exact.
+  let frames = 0;
   while (page.owed > FramePeriodMs / 2 && frames < MostFramesPerTick) {
     page.owed -= FramePeriodMs;
     frames++;
+  }
+  if (frames > 0) page.pads.Poll(page.engine, page.method, frames);
+  for (let i = 0; i < frames; i++) {
     if (!page.engine.Frame()) {
       Ended();
       return;
@@ -264,7 +270,10 @@ window.addEventListener('keyup', (e) => {
 });
 
 // A key held while the page loses the focus would never see its release.
-window.addEventListener('blur', () => page.engine?.ReleaseAll());
+window.addEventListener('blur', () => {
+  page.engine?.ReleaseAll();
+  page.pads.Forget();
+});
 
 // Mouse: the game moves its own hand by the mouse's motion; the pointer is
 // locked to the picture on the first press, so the hand reaches every
@@ -422,6 +431,7 @@ document.addEventListener('visibilitychange', () => {
   if (document.visibilityState === 'hidden') {
     page.books?.Flush();
     page.engine?.ReleaseAll();
+    page.pads.Forget();
   } else {
     page.last = undefined;
     page.owed = 0;
@@ -443,6 +453,7 @@ function SteppedInterface() {
   return {
     Step(count) {
       for (let i = 0; i < count && page.running; i++) {
+        page.pads.Poll(page.engine, page.method, 1);
         if (!page.engine.Frame()) {
           Ended();
           break;

@@ -312,6 +312,88 @@ async function TouchButtons(browser) {
   return failures;
 }
 
+// A game pad the page reads through navigator.getGamepads, set by the test.
+function FakePad() {
+  const pad = {
+    id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 0,
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    axes: [0, 0, 0, 0],
+  };
+  window.testPad = pad;
+  navigator.getGamepads = () => [pad];
+}
+
+// Sets the test pad's buttons (by number) and axes in the page.
+function SetPad(page, buttons, axes = [0, 0]) {
+  return page.evaluate(({ buttons, axes }) => {
+    window.testPad.buttons.forEach((b, i) => {
+      b.pressed = buttons.includes(i);
+      b.value = b.pressed ? 1 : 0;
+    });
+    window.testPad.axes.splice(0, 2, ...axes);
+  }, { buttons, axes });
+}
+
+async function GamePad(browser, native) {
+  const failures = [];
+  const context = await browser.newContext();
+  await context.addInitScript(FakePad);
+  try {
+    const page = await OpenPage(context, 'mode=step&method=keyboard&lang=en');
+    const step = (n) => page.evaluate((k) => window.selvarinthPage.Step(k), n);
+    await step(150);
+    await SetPad(page, [8, 4]);  // Back held with the left shoulder: Key In
+    await step(10);
+    await SetPad(page, []);
+    await step(60);
+    if ((await Books(page)).totalIn <= 0) failures.push('Back with the left shoulder gave no credits');
+    await SetPad(page, [9]);     // Start
+    await step(5);
+    await SetPad(page, []);
+    await step(300);
+    const played = await Books(page);
+    if (played.games !== 1) failures.push(`the pad's Start: ${played.games} games played, not 1`);
+    await SetPad(page, [8, 9]);  // Start and Back held end the game
+    await step(10);
+    if (await page.evaluate(() => window.selvarinthPage.running)) failures.push('Start and Back held did not end the game');
+  } finally {
+    await context.close();
+  }
+  const fresh = await browser.newContext();
+  await fresh.addInitScript(FakePad);
+  try {
+    // The mouse session again with the pad's stick and A for the mouse's
+    // motion and button: the hand gets to the same place by the same
+    // frame, so the same memory and picture as the runner's mouse session.
+    const mouse = await OpenPage(fresh, 'mode=step&method=mouse&lang=en');
+    const go = (frame) => mouse.evaluate((f) => window.selvarinthPage.Step(f - window.selvarinthPage.frameCount), frame);
+    await go(149);
+    await mouse.keyboard.down('F8');
+    await go(155);
+    await mouse.keyboard.down('F9');
+    await go(159);
+    await mouse.keyboard.up('F9');
+    await go(161);
+    await mouse.keyboard.up('F8');
+    await go(206);
+    await SetPad(mouse, [], [1, 0]);  // 23 frames of 8 pixels right, then 3 of 8 down
+    await go(226);
+    await SetPad(mouse, [], [1, 1]);
+    await go(229);
+    await SetPad(mouse, []);
+    await go(239);
+    await SetPad(mouse, [0]);
+    await go(250);
+    const hashes = await mouse.evaluate(() => window.selvarinthPage.Hashes());
+    const expected = native['frame-mouse-en'];
+    if (hashes.memory !== expected.memory) failures.push('the pad in the mouse method: the memory differs from the runner\'s mouse session');
+    if (hashes.picture !== expected.pictures[250].picture) failures.push('the pad in the mouse method: the picture differs from the runner\'s mouse session');
+  } finally {
+    await fresh.close();
+  }
+  return failures;
+}
+
 // The bad images, and what the runner says when it is given each.
 async function BadImages() {
   const half = image.subarray(0, image.length >> 1);
@@ -447,6 +529,7 @@ try {
   const cases = [
     ['scripted sessions match the native runner, the book-keeping survives a reload', async (b) => ScriptedSessions(b, await native)],
     ['touch buttons under the picture credit and spin', TouchButtons],
+    ['a game pad plays as the keys and the mouse do', async (b) => GamePad(b, await native)],
     ['a bad dropped image is refused and the game goes on', BadImage],
     ['sound reaches the AudioWorklet, under 100 ms late', Sound],
   ];
