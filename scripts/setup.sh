@@ -26,11 +26,11 @@ packages=(
   libsdl2-dev xvfb xdotool openbox imagemagick x11-utils  # the SDL program and its test under a virtual X server
   libx11-dev                # the SDL program's X requests: a lost display, a second copy's activation
   desktop-file-utils        # checks the package's desktop entry
+  emscripten nodejs googletest  # the web build (scripts/build-web.sh), its tests under node
   chromium                  # the web build's page under test, driven headless (tests/web)
 )
-# Node.js and npm for the web tests' driver; where they came with another
-# package of Node.js (its npm inside), that one stays.
-command -v node >/dev/null || packages+=(nodejs)
+# npm for the web tests' driver; where it came inside another package of
+# Node.js, that one stays.
 command -v npm >/dev/null || packages+=(npm)
 if [ "$windows" = 1 ]; then
   packages+=(

@@ -2,9 +2,10 @@
 # Everything from a fresh Debian 12 machine to a tested tree: installs the
 # packages, then builds and runs the whole suite twice, once plain and once
 # under AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as
-# errors both times; runs the fuzz targets; and cross-builds both Windows
-# architectures and runs their suites under Wine, then the 32-bit Windows
-# program end to end.
+# errors both times; runs the fuzz targets; builds the web module and its
+# test programs with Emscripten and runs them under node; and cross-builds
+# both Windows architectures and runs their suites under Wine, then the
+# 32-bit Windows program end to end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,6 +47,12 @@ fuzz() {
 fuzz data 65536
 fuzz nvram 4096
 fuzz input_script 16384 -dict=fuzz/input_script.dict
+
+# The web build: the module a page loads and the test programs with
+# Emscripten, run under node (the subsystems' suites, the page interface,
+# and the scripted sessions against the native runner).
+SELVARINTH_SETUP_DONE=1 SELVARINTH_JOBS="$jobs" bash scripts/build-web.sh --tests
+ctest --test-dir build/wasm --output-on-failure -j "$jobs"
 
 # Windows: both architectures cross-built (never skipped), then each suite
 # under Wine in a prefix of its build's own (build/win*/wine), made once.

@@ -104,9 +104,25 @@ constexpr uint64_t ColumnBits(int first, int count) {
   return count >= 64 ? ~0ull : ((1ull << count) - 1) << first;
 }
 
+// Whether a[0..n-1] equals b[0..n-1], 8 bytes at a time: every frame
+// compares most of video memory with its copy, and a C library's memcmp
+// may go a byte at a time (the web build's does).
+bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+  uint64_t differ = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    differ |= x ^ y;
+  }
+  for (; i < n; ++i) differ |= a[i] ^ b[i];
+  return differ == 0;
+}
+
 // Bits of the bytes of a[0..63] that differ from b[0..63].
 uint64_t DifferingBytes(const uint8_t* a, const uint8_t* b) {
-  if (std::memcmp(a, b, 64) == 0) return 0;
+  if (SameBytes(a, b, 64)) return 0;
   uint64_t bits = 0;
   for (int k = 0; k < 64; ++k) bits |= static_cast<uint64_t>(a[k] != b[k]) << k;
   return bits;
@@ -139,8 +155,8 @@ void MarkWindow(const LayerWindow& w) {
   for (int t = 0; t < 8; ++t) {
     const unsigned at = mapOffset + 64 * t;
     const uint8_t* codes = Memory + LayerMaps + at;
-    if (std::memcmp(codes, Seen.MapCodes + at, static_cast<size_t>(w.Columns)) == 0 &&
-        std::memcmp(codes + AttributeOffset, Seen.MapAttributes + at, static_cast<size_t>(w.Columns)) == 0)
+    if (SameBytes(codes, Seen.MapCodes + at, static_cast<size_t>(w.Columns)) &&
+        SameBytes(codes + AttributeOffset, Seen.MapAttributes + at, static_cast<size_t>(w.Columns)))
       continue;
     anyMapChange = true;
     for (int k = 0; k < w.Columns; ++k)
@@ -151,7 +167,7 @@ void MarkWindow(const LayerWindow& w) {
   }
   const uint8_t* scroll = Memory + w.ScrollBase;
   uint8_t* seenScroll = Seen.Scroll[scrollGroup] + scrollColumn;
-  if (!anyMapChange && std::memcmp(scroll, seenScroll, static_cast<size_t>(w.Columns)) == 0) return;
+  if (!anyMapChange && SameBytes(scroll, seenScroll, static_cast<size_t>(w.Columns))) return;
   uint64_t scrolled = 0;  // columns whose every cell moved
   for (int k = 0; k < w.Columns; ++k) {
     const uint64_t bit = 1ull << (firstColumn + k);

@@ -46,9 +46,11 @@ std::string ErrorText;
 uint32_t WarningCount = 0;
 std::string LatestWarning;
 
-// The battery RAM as the page last saw it, in memory and as the file stores it.
+// The battery RAM as the last frame left it, and as the file stores it
+// (made when the page asks: the game may write there every frame).
 uint8_t NvramSeen[NvramSize];
 uint8_t NvramFile[NvramSize];
+bool NvramFileStale = false;
 uint32_t NvramChanges = 0;
 
 // The key table's toggles as the program starts with them: a new start
@@ -83,12 +85,34 @@ bool PutFile(const char* name, const uint8_t* bytes, size_t size) {
 void EncodeNvram() {
   std::memcpy(NvramSeen, &Memory[NvramBase], NvramSize);
   for (size_t i = 0; i < NvramSize; ++i) NvramFile[i] = NvramSaveTable[NvramSeen[i]];
+  NvramFileStale = false;
+}
+
+// Word by word: the library's memcmp goes a byte at a time here, and this
+// runs after every frame.
+bool NvramUnchanged() {
+  for (size_t i = 0; i < NvramSize; i += 8) {
+    uint64_t seen, now;
+    std::memcpy(&seen, NvramSeen + i, 8);
+    std::memcpy(&now, &Memory[NvramBase + i], 8);
+    if (seen != now) return false;
+  }
+  return true;
 }
 
 void LookAtNvram() {
-  if (std::memcmp(NvramSeen, &Memory[NvramBase], NvramSize) == 0) return;
-  EncodeNvram();
+  if (NvramUnchanged()) return;
+  std::memcpy(NvramSeen, &Memory[NvramBase], NvramSize);
+  NvramFileStale = true;
   ++NvramChanges;
+}
+
+const uint8_t* StoredNvram() {
+  if (NvramFileStale) {
+    for (size_t i = 0; i < NvramSize; ++i) NvramFile[i] = NvramSaveTable[NvramSeen[i]];
+    NvramFileStale = false;
+  }
+  return NvramFile;
 }
 
 // Releases what the run made, as the native shutdown does but without
@@ -148,7 +172,6 @@ int32_t StartUp(const uint8_t* image, uint32_t imageSize, const uint8_t* nvram, 
   RunFlag.store(1);
   EmulationStart();
   web::SoundRestartQueue();
-  web::UpdatePicture();
   Started = Running = true;
   return 1;
 }
@@ -178,7 +201,6 @@ int32_t selvarinth_frame(void) {
     Running = false;
   }
   LookAtNvram();
-  web::UpdatePicture();
   return Running ? 1 : 0;
 }
 
@@ -195,9 +217,20 @@ int32_t selvarinth_running(void) { return Running ? 1 : 0; }
 
 uint32_t selvarinth_frame_count(void) { return web::KeyboardReads(); }
 
-const uint8_t* selvarinth_picture(void) { return web::Picture(); }
-int32_t selvarinth_picture_width(void) { return web::PictureWidth(); }
-int32_t selvarinth_picture_height(void) { return web::PictureHeight(); }
+// The picture is made when the page asks for it, not every frame: a page
+// stepping many frames between two pictures pays for one.
+const uint8_t* selvarinth_picture(void) {
+  web::UpdatePicture();
+  return web::Picture();
+}
+int32_t selvarinth_picture_width(void) {
+  web::UpdatePicture();
+  return web::PictureWidth();
+}
+int32_t selvarinth_picture_height(void) {
+  web::UpdatePicture();
+  return web::PictureHeight();
+}
 uint32_t selvarinth_picture_serial(void) { return web::PictureSerial(); }
 
 int32_t selvarinth_key_down(const char* code) {
@@ -241,7 +274,7 @@ void selvarinth_sound_drop_backlog(void) {
 
 uint32_t selvarinth_nvram_changes(void) { return NvramChanges; }
 
-const uint8_t* selvarinth_nvram(void) { return Started || NvramChanges ? NvramFile : nullptr; }
+const uint8_t* selvarinth_nvram(void) { return Started ? StoredNvram() : nullptr; }
 
 uint32_t selvarinth_nvram_size(void) { return NvramSize; }
 
@@ -259,7 +292,7 @@ int32_t selvarinth_load_image(const uint8_t* image, uint32_t size) {
   Collecting = true;
   // The new board starts from the book-keeping as it is now.
   LookAtNvram();
-  bool ok = PutFile(NvramName, NvramFile, NvramSize) && PutFile(GameImageName, image, size);
+  bool ok = PutFile(NvramName, StoredNvram(), NvramSize) && PutFile(GameImageName, image, size);
   if (ok && !LoadGameImage()) {
     LoadFailed();
     ok = false;

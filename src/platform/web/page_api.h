@@ -22,6 +22,15 @@
 // grows (make it again each frame).
 //
 // Results: 1 for success and 0 for failure, as everywhere in the program.
+//
+// Loading: scripts/build-web.sh puts selvarinth.js and selvarinth.wasm in
+// build/web, beside the demo game image SLVR52_F.EXP and everything of the
+// tree's web/ folder. selvarinth.js defines the factory createSelvarinth
+// (in a page as a global, under node as the module's export); it returns a
+// promise of the module, on which each function below is
+// `_selvarinth_...` (module._selvarinth_frame()), the memory is the views
+// HEAPU8 and HEAP16, and stringToUTF8, UTF8ToString and lengthBytesUTF8
+// pass texts. The module fetches selvarinth.wasm from beside itself.
 
 #include <cstdint>
 

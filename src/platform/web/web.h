@@ -56,8 +56,7 @@ void SoundTaken(size_t count);
 void ResetSoundQueue();
 
 // --- the picture (picture.cpp) ------------------------------------------------------
-// Notes a change of the screen (after every frame: cheap); the RGBA picture
-// is made from the screen when Picture, PictureWidth or PictureHeight ask.
+// Brings the RGBA picture up to date with the screen; cheap when nothing changed.
 void UpdatePicture();
 const uint8_t* Picture();
 int PictureWidth();

@@ -5,7 +5,7 @@
 // main-thread time per frame when it plays at 60 fps from
 // requestAnimationFrame, and the sizes of the module.
 //
-//   node bench/web_bench.mjs [FRAMES]     (default 12000; after scripts/build-web.sh)
+//   node bench/web/bench_browser.mjs [FRAMES]     (default 12000; after scripts/build-web.sh)
 //
 // Prints the figures; times nothing as a test would.
 
@@ -16,10 +16,10 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
-import { Serve } from '../scripts/serve-web.mjs';
-import { LaunchChromium } from '../tests/web/browser.mjs';
+import { Serve } from '../../scripts/serve-web.mjs';
+import { LaunchChromium } from '../../tests/web/browser.mjs';
 
-const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const webDir = path.join(top, 'build/web');
 const runner = path.join(top, 'build/release/bin/selvarinth-headless');
 const frames = Number(process.argv[2] ?? 12000);
