@@ -30,7 +30,7 @@ const Warmup = 120;
 
 for (const file of [path.join(webDir, 'selvarinth.wasm'), runner]) {
   if (!fs.existsSync(file)) {
-    console.error(`web_bench: ${file} is missing: run bash scripts/build-web.sh first`);
+    console.error(`bench_browser: ${file} is missing: run bash scripts/build-web.sh first`);
     process.exit(1);
   }
 }
@@ -64,7 +64,7 @@ function NativeFps() {
 
 const launched = await LaunchChromium();
 if (launched.skip) {
-  console.error(`web_bench: ${launched.skip}`);
+  console.error(`bench_browser: ${launched.skip}`);
   process.exit(77);
 }
 const { server, url } = await Serve(webDir);
