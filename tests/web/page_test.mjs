@@ -485,6 +485,8 @@ async function Sound(browser) {
     const playing = await sound();
     if (playing.loudest < 0.2) failures.push(`the operator key's sound did not reach the player (peak ${playing.loudest})`);
     if (playing.latencyMs >= 100) failures.push(`the sound is ${playing.latencyMs.toFixed(1)} ms late after the start`);
+    // A few dry moments may happen on a busy machine; more is a player starved.
+    if (playing.underruns > playing.total / 128 / 20) failures.push(`the player ran dry ${playing.underruns} times in ${playing.total} samples`);
     // The tab hidden for a while (the main thread held, as a background
     // tab's is), then back: the sound is as close as before.
     await page.evaluate(() => {
@@ -503,7 +505,8 @@ async function Sound(browser) {
     if (back.total <= playing.total) failures.push('the sound stopped after the tab came back');
     console.log(`# sound: latency ${playing.latencyMs.toFixed(1)} ms after the start, ${back.latencyMs.toFixed(1)} ms after the tab came back `
       + `(the player's queue ${back.queued} samples, context ${back.baseLatencyMs.toFixed(1)} + output ${back.outputLatencyMs.toFixed(1)} ms), `
-      + `${back.underruns} underruns, peak ${playing.loudest.toFixed(2)}`);
+      + `${playing.underruns} underruns of 128 samples while playing, ${back.underruns - playing.underruns} while the tab was away, `
+      + `peak ${playing.loudest.toFixed(2)}`);
     if (page.errors.length) failures.push(`the page reported ${page.errors.join('; ')}`);
   } finally {
     await context.close();
