@@ -33,6 +33,23 @@ const BenchWarmupMs = 2000;
 const params = new URLSearchParams(location.search);
 const mode = ['step', 'bench'].includes(params.get('mode')) ? params.get('mode') : 'play';
 const $ = (id) => document.getElementById(id);
+
+// The player's choices kept by the browser, where it lets the page keep any.
+function Remembered(name) {
+  try {
+    return localStorage.getItem(`selvarinth.${name}`);
+  } catch {
+    return null;
+  }
+}
+
+function Remember(name, value) {
+  try {
+    localStorage.setItem(`selvarinth.${name}`, value);
+  } catch {
+    // not kept: the choice holds for this visit
+  }
+}
 const canvas = $('picture');
 const context = canvas.getContext('2d', { alpha: false });
 
@@ -45,7 +62,7 @@ const page = {
   imageName: ImageName,
   method: null,
   language: ['en', 'zh'].includes(params.get('lang')) ? params.get('lang')
-    : (localStorage.getItem('selvarinth.language') ?? BrowserLanguage(navigator.languages ?? [navigator.language])),
+    : (Remembered('language') ?? BrowserLanguage(navigator.languages ?? [navigator.language])),
   running: false,
   pictureSerial: -1,
   nvramChanges: -1,
@@ -352,7 +369,7 @@ $('method').addEventListener('change', (e) => {
 
 $('language').addEventListener('click', () => {
   page.language = page.language === 'zh' ? 'en' : 'zh';
-  localStorage.setItem('selvarinth.language', page.language);
+  Remember('language', page.language);
   ApplyTexts();
   if (page.running) Restart();
 });
