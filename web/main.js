@@ -61,8 +61,8 @@ const page = {
   image: null,          // bytes of the game image that runs
   imageName: ImageName,
   method: null,
-  language: ['en', 'zh'].includes(params.get('lang')) ? params.get('lang')
-    : (Remembered('language') ?? BrowserLanguage(navigator.languages ?? [navigator.language])),
+  language: [params.get('lang'), Remembered('language')].find((l) => l === 'en' || l === 'zh')
+    ?? BrowserLanguage(navigator.languages ?? [navigator.language]),
   running: false,
   pictureSerial: -1,
   nvramChanges: -1,
