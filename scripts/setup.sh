@@ -78,7 +78,13 @@ fi
 
 # The web tests' browser driver, at the version package-lock.json pins
 # (the npm registry; it brings no browser: the tests use Debian's chromium).
+# Installed again only when the version in node_modules is another; where
+# it cannot be, the web page's test says so and is skipped.
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ -f "$top/package-lock.json" ]; then
-  (cd "$top" && npm ci --no-audit --no-fund --loglevel=error)
+  want=$(node -p "require(process.argv[1]).packages['node_modules/playwright-core'].version" "$top/package-lock.json")
+  have=$(node -p "require(process.argv[1]).version" "$top/node_modules/playwright-core/package.json" 2>/dev/null || true)
+  if [ "$want" != "$have" ] && ! (cd "$top" && npm ci --no-audit --no-fund --loglevel=error); then
+    echo "setup.sh: playwright-core $want could not be installed (npm ci); the web page's test will be skipped" >&2
+  fi
 fi
