@@ -394,6 +394,41 @@ async function GamePad(browser, native) {
   return failures;
 }
 
+// The browser's language chooses the page's texts and the game's: the
+// frame picture as the runner draws it for that language.
+async function Languages(browser, native) {
+  const failures = [];
+  const cases = [
+    ['zh-TW', 'zh'], ['zh-HK', 'zh'], ['zh-Hant', 'zh'], ['zh-CN', 'en'], ['en-US', 'en'], ['fr-FR', 'en'],
+  ];
+  for (const [locale, language] of cases) {
+    const context = await browser.newContext({ locale });
+    try {
+      const page = await OpenPage(context, 'mode=step&method=keyboard');
+      await page.evaluate(() => window.selvarinthPage.Step(100));
+      const hashes = await page.evaluate(() => window.selvarinthPage.Hashes());
+      const expected = native[`frame-help-${language}`].pictures[100].picture;
+      if (hashes.picture !== expected) failures.push(`${locale}: the game's picture is not the runner's in ${language}`);
+      const shown = await page.evaluate(() => [document.documentElement.lang, document.getElementById('method').options[0].textContent]);
+      const want = language === 'zh' ? ['zh-Hant', '鍵盤'] : ['en', 'Keyboard'];
+      if (JSON.stringify(shown) !== JSON.stringify(want)) failures.push(`${locale}: the page's texts are ${JSON.stringify(shown)}`);
+      if (locale === 'en-US') {
+        // The switch starts the game again in the other language, and is kept.
+        await page.click('#language');
+        await page.evaluate(() => window.selvarinthPage.Step(100));
+        const switched = await page.evaluate(() => window.selvarinthPage.Hashes());
+        if (switched.picture !== native['frame-help-zh'].pictures[100].picture) failures.push('the language switch did not start the game in Chinese');
+        await page.reload();
+        await WaitReady(page);
+        if (await page.evaluate(() => document.documentElement.lang) !== 'zh-Hant') failures.push('the chosen language was not kept');
+      }
+    } finally {
+      await context.close();
+    }
+  }
+  return failures;
+}
+
 // The bad images, and what the runner says when it is given each.
 async function BadImages() {
   const half = image.subarray(0, image.length >> 1);
@@ -531,6 +566,7 @@ try {
   native.catch(() => {});
   const cases = [
     ['scripted sessions match the native runner, the book-keeping survives a reload', async (b) => ScriptedSessions(b, await native)],
+    ['the browser\'s language chooses the texts and the game\'s', async (b) => Languages(b, await native)],
     ['touch buttons under the picture credit and spin', TouchButtons],
     ['a game pad plays as the keys and the mouse do', async (b) => GamePad(b, await native)],
     ['a bad dropped image is refused and the game goes on', BadImage],
