@@ -394,6 +394,28 @@ async function GamePad(browser, native) {
   return failures;
 }
 
+// A key pressed and released between two frames still reaches the next
+// frame: F2 tapped before frame 60 switches the picture as the runner's F2
+// held over frames 60 to 62 does (the switch takes the press, not the hold).
+async function ShortPress(browser, native) {
+  const failures = [];
+  const context = await browser.newContext();
+  try {
+    const page = await OpenPage(context, 'mode=step&method=keyboard&lang=en');
+    await page.evaluate(() => window.selvarinthPage.Step(59));
+    await page.keyboard.press('F2');
+    await page.evaluate(() => window.selvarinthPage.Step(241));
+    const hashes = await page.evaluate(() => window.selvarinthPage.Hashes());
+    const expected = native['frame-plain'];
+    if (hashes.width !== 512) failures.push(`the tapped F2 left the picture at ${hashes.width} x ${hashes.height}`);
+    if (hashes.picture !== expected.pictures[300].picture) failures.push('after the tapped F2 the picture differs from the runner\'s');
+    if (hashes.memory !== expected.memory) failures.push('after the tapped F2 the memory differs from the runner\'s');
+  } finally {
+    await context.close();
+  }
+  return failures;
+}
+
 // The browser's language chooses the page's texts and the game's: the
 // frame picture as the runner draws it for that language.
 async function Languages(browser, native) {
@@ -566,6 +588,7 @@ try {
   native.catch(() => {});
   const cases = [
     ['scripted sessions match the native runner, the book-keeping survives a reload', async (b) => ScriptedSessions(b, await native)],
+    ['a key tapped between two frames still counts', async (b) => ShortPress(b, await native)],
     ['the browser\'s language chooses the texts and the game\'s', async (b) => Languages(b, await native)],
     ['touch buttons under the picture credit and spin', TouchButtons],
     ['a game pad plays as the keys and the mouse do', async (b) => GamePad(b, await native)],
