@@ -449,10 +449,13 @@ document.addEventListener('visibilitychange', () => {
     page.books?.Flush();
     page.engine?.ReleaseAll();
     page.pads.Forget();
+    page.sound.Suspend();
   } else {
     page.last = undefined;
     page.owed = 0;
-    if (page.sound.running && page.engine) DropSoundBacklog();
+    page.sound.Resume().then(() => {
+      if (page.sound.running && page.engine) DropSoundBacklog();
+    }, () => {});
   }
 });
 window.addEventListener('pagehide', () => page.books?.Flush());
@@ -513,7 +516,7 @@ function SteppedInterface() {
     get sound() {
       const s = page.sound;
       return {
-        running: s.running, total: s.total, queued: s.queued, underruns: s.underruns, dropped: s.dropped,
+        running: s.running, state: s.context?.state ?? null, total: s.total, queued: s.queued, underruns: s.underruns, dropped: s.dropped,
         loudest: s.loudest, latencyMs: s.latencyMs,
         baseLatencyMs: (s.context?.baseLatency ?? 0) * 1000, outputLatencyMs: (s.context?.outputLatency ?? 0) * 1000,
       };

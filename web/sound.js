@@ -71,6 +71,18 @@ export class SoundOutput {
     this.node.port.postMessage({ type: 'samples', epoch: this.epoch, samples: block }, [block.buffer]);
   }
 
+  // While the tab is hidden no frames run, and the game's sound stream is
+  // not written: the output stops, so that it does not play the stream's
+  // stale ring over and over.
+  Suspend() {
+    if (this.context?.state === 'running') this.context.suspend();
+  }
+
+  Resume() {
+    if (this.context?.state === 'suspended') return this.context.resume();
+    return Promise.resolve();
+  }
+
   // Drops whatever waits to be played (the game drops its part at the same time).
   Flush() {
     if (!this.node) return;

@@ -544,14 +544,19 @@ async function Sound(browser) {
     if (playing.latencyMs >= 100) failures.push(`the sound is ${playing.latencyMs.toFixed(1)} ms late after the start`);
     // A few dry moments may happen on a busy machine; more is a player starved.
     if (playing.underruns > playing.total / 128 / 20) failures.push(`the player ran dry ${playing.underruns} times in ${playing.total} samples`);
-    // The tab hidden for a while (the main thread held, as a background
-    // tab's is), then back: the sound is as close as before.
-    await page.evaluate(() => {
+    // The tab hidden for a while (no frames run, as in a background tab),
+    // then back: the sound stopped meanwhile, and is as close as before.
+    const hidden = await page.evaluate(async () => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
       document.dispatchEvent(new Event('visibilitychange'));
-      const until = performance.now() + 1500;
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const before = window.selvarinthPage.sound.total;
+      const until = performance.now() + 1200;
       while (performance.now() < until);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      return { state: window.selvarinthPage.sound.state, played: window.selvarinthPage.sound.total - before };
     });
+    if (hidden.state !== 'suspended' || hidden.played > 0) failures.push(`the sound went on while the tab was hidden (${JSON.stringify(hidden)})`);
     await page.evaluate(() => {
       Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'visible' });
       document.dispatchEvent(new Event('visibilitychange'));
