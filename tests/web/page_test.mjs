@@ -7,12 +7,18 @@
 //     same scripts;
 //   - the book-keeping survives a reload of the page (IndexedDB), and the
 //     next session played on it matches the runner's on its saved file;
+//   - a key tapped between two frames still counts;
+//   - the browser's language (and the page's switch) chooses the texts and
+//     the game's frame picture;
 //   - on a phone the cabinet's buttons are page buttons under the picture,
 //     and tapping Key In and START credits and spins;
+//   - a game pad plays: its buttons as the cabinet's, its stick and A as
+//     the mouse (the mouse session again, matching the runner's);
 //   - a bad game image dropped on the page is refused with the runner's
 //     message, and the game that ran goes on as if nothing happened;
 //   - the sound reaches the AudioWorklet, starts from a gesture, stays
-//     under 100 ms of latency, also after the tab comes back.
+//     under 100 ms of latency, stops while the tab is hidden and comes
+//     back as close as before.
 //
 //   node tests/web/page_test.mjs WEB_DIR RUNNER SCRIPTS_DIR
 //
