@@ -96,7 +96,7 @@ bool EmulationRunFrame() {
     if (ObserveSlice) ObserveSlice(0);
     FrameLoop.Remaining = FrameLoop.FrameCycles;
     ++FrameLoop.FrameCounter;
-    if (PollInputStart(FrameLoop.FrameCounter)) {
+    if (PollInputStart()) {
       BeginKeyHelp();
       FrameLoop.KeyHelpShown = true;
       return true;
@@ -105,15 +105,27 @@ bool EmulationRunFrame() {
   }
 }
 
-void EmulationStop() {
+void EmulationStopStart() {
   RunFlag.store(0, std::memory_order_relaxed);
   if (lpDSBStream) SoundBufferStop(lpDSBStream);
   if (lpDSBKeySound) SoundBufferStop(lpDSBKeySound);
-  FadeOutDisplay();
+  BeginFadeOut();
+}
+
+bool EmulationStopFrame() { return FadeOutStep(); }
+
+void EmulationStopEnd() {
   ClearDisplay(nullptr);
   if (lpDD) DisplayRestoreMode(lpDD);
   // The last use of anything shared: the main thread tears down from here.
   SystemPostExitCommand();
+}
+
+void EmulationStop() {
+  EmulationStopStart();
+  while (EmulationStopFrame()) {
+  }
+  EmulationStopEnd();
 }
 
 void EmulationThread() {

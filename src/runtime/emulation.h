@@ -49,6 +49,11 @@ bool EmulationRunFrame();
 // Silences the sound, fades out, clears the display, restores the display
 // mode and posts the exit command as its last act.
 void EmulationStop();
+// The same a frame at a time: the silence and the fade's start; one step
+// of the fade a frame, true while steps remain; the rest.
+void EmulationStopStart();
+bool EmulationStopFrame();
+void EmulationStopEnd();
 
 // Resets the CPU, the random generator, the cursor, the input latches, the
 // palette memories and the NMI/layout latch. Needs the viewport size, so it

@@ -173,7 +173,7 @@ void HandleFunctionKeys(const uint8_t* keyState) {
   if (Down(keyState, KeyF8)) HotkeyLatchB &= static_cast<uint8_t>(~F8Bit);
 }
 
-bool PollInputStart(int32_t) {
+bool PollInputStart() {
   // Results are not examined: a failed read leaves the last state in place.
   InputAcquire(lpDIDKeyboard);
   if (ControlMode == 1) InputAcquire(lpDIDMouse);
@@ -222,6 +222,6 @@ void PollInputFinish(int32_t frameCounter) {
 }
 
 void PollInput(int32_t frameCounter) {
-  if (PollInputStart(frameCounter)) ShowKeyHelp();
+  if (PollInputStart()) ShowKeyHelp();
   PollInputFinish(frameCounter);
 }

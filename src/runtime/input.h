@@ -62,7 +62,7 @@ void PollInput(int32_t frameCounter);
 // screen is up: the device reads and the buttons, true when the key help
 // is due (F1 held four frames, keyboard mode); then the hold counters, the
 // operator key and the credit and stop latches.
-bool PollInputStart(int32_t frameCounter);
+bool PollInputStart();
 void PollInputFinish(int32_t frameCounter);
 void HandleFunctionKeys(const uint8_t* keyState);
 

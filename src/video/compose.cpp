@@ -379,13 +379,21 @@ void StepExitFade() {
   if (lpDDPalette) PaletteSetEntries(lpDDPalette, 0, 256, ExitPalette);
 }
 
-void FadeOutDisplay() {
+void BeginFadeOut() {
   PaletteDirty = 1;
   FadeCounter = 1;
-  do {
-    if (lpDD) DisplayWaitForVerticalBlank(lpDD);
-    StepExitFade();
-  } while (FadeCounter != 0);
+}
+
+bool FadeOutStep() {
+  if (lpDD) DisplayWaitForVerticalBlank(lpDD);
+  StepExitFade();
+  return FadeCounter != 0;
+}
+
+void FadeOutDisplay() {
+  BeginFadeOut();
+  while (FadeOutStep()) {
+  }
 }
 
 void DrawTileLayer() {

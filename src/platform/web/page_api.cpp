@@ -37,8 +37,9 @@
 
 namespace {
 
-bool Started = false;  // start-up went through
-bool Running = false;  // and the run has not ended
+bool Started = false;   // start-up went through
+bool Running = false;   // and the run has not ended
+bool Stopping = false;  // the run's end is fading the picture out, a step a frame
 
 // The messages of the start or load under way, and of the run.
 bool Collecting = false;
@@ -123,7 +124,7 @@ void EndRun() {
   ReleaseSound();
   ReleaseInput();
   RunFlag.store(0);
-  Started = Running = false;
+  Started = Running = Stopping = false;
 }
 
 void LoadFailed() {
@@ -196,12 +197,19 @@ int32_t selvarinth_start(const uint8_t* image, uint32_t imageSize, const uint8_t
 
 int32_t selvarinth_frame(void) {
   if (!Running) return 0;
+  if (Stopping) {
+    if (!EmulationStopFrame()) {
+      EmulationStopEnd();
+      Running = Stopping = false;
+    }
+    return Running ? 1 : 0;
+  }
   if (!EmulationRunFrame()) {
-    EmulationStop();
-    Running = false;
+    EmulationStopStart();
+    Stopping = true;
   }
   LookAtNvram();
-  return Running ? 1 : 0;
+  return 1;
 }
 
 uint32_t selvarinth_run_frames(uint32_t count) {
@@ -213,7 +221,7 @@ uint32_t selvarinth_run_frames(uint32_t count) {
   return run;
 }
 
-int32_t selvarinth_running(void) { return Running ? 1 : 0; }
+int32_t selvarinth_running(void) { return Running && !Stopping ? 1 : 0; }
 
 uint32_t selvarinth_frame_count(void) { return web::KeyboardReads(); }
 
@@ -264,7 +272,7 @@ void selvarinth_sound_consumed(uint32_t count) {
 }
 
 void selvarinth_sound_drop_backlog(void) {
-  if (!Running) return;
+  if (!Running || Stopping) return;
   // As around the key help screen: the stream starts again with the writer
   // ahead of the play cursor, and the sound schedule from now.
   PauseSound(true);
@@ -280,7 +288,7 @@ uint32_t selvarinth_nvram_size(void) { return NvramSize; }
 
 int32_t selvarinth_load_image(const uint8_t* image, uint32_t size) {
   ErrorText.clear();
-  if (!Running) {
+  if (!Running || Stopping) {
     ErrorText = "No game runs to load the game image into.";
     return 0;
   }

@@ -78,16 +78,16 @@ SELVARINTH_PAGE_API int32_t selvarinth_start(const uint8_t* image, uint32_t imag
 // Runs one frame: the CPU's cycles of one 60 Hz frame with the sound
 // schedule between its slices, then the input step (the keys, buttons and
 // motion handed in since the last frame), the NMI and the picture. Returns
-// 1 while the game runs, 0 once it has ended (Escape held for four frames:
-// the picture has faded out; selvarinth_start starts again) or before a
-// start.
+// 1 while the game runs, 0 once it has ended (Escape held for four frames;
+// the frames after that fade the picture out, 32 of them, before the 0;
+// selvarinth_start starts again) or before a start.
 SELVARINTH_PAGE_API int32_t selvarinth_frame(void);
 
 // Runs up to `count` frames as selvarinth_frame does, stopping early if the
 // game ends; returns the frames run. For benchmarks and tests.
 SELVARINTH_PAGE_API uint32_t selvarinth_run_frames(uint32_t count);
 
-// 1 while the game runs (started and not ended).
+// 1 while the game runs (started, and not ended or fading out at its end).
 SELVARINTH_PAGE_API int32_t selvarinth_running(void);
 
 // Frames run since the start (the keyboard reads, as above).

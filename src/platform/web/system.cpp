@@ -17,7 +17,6 @@ constexpr double RefreshHz = 60.0;
 // from k each time so that no rounding accumulates.
 uint64_t NowUs = 0;
 uint64_t RefreshIndex = 0;
-bool Exited = false;
 
 uint64_t Boundary(uint64_t k) {
   return static_cast<uint64_t>(std::floor(static_cast<double>(k) * 1e6 / RefreshHz));
@@ -34,12 +33,7 @@ void Reset() {
   ResetSoundQueue();
   NowUs = 0;
   RefreshIndex = 0;
-  Exited = false;
 }
-
-uint64_t NowMicroseconds() { return NowUs; }
-
-bool ExitPosted() { return Exited; }
 
 }  // namespace web
 
@@ -66,4 +60,4 @@ uint32_t SystemTickCount() { return static_cast<uint32_t>(NowUs / 1000); }
 // A page has one thread; the page runs the frame loop itself.
 bool SystemStartThread(void (*)()) { return false; }
 
-void SystemPostExitCommand() { Exited = true; }
+void SystemPostExitCommand() {}

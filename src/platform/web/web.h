@@ -16,7 +16,8 @@
 // as down once, even if it came up again meanwhile.
 //
 // There are no threads: SystemStartThread fails, and the page runs the
-// frame loop itself. SystemPostExitCommand only notes that the run ended.
+// frame loop itself. SystemPostExitCommand does nothing: the page learns
+// of the run's end from the frame that ended it.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,10 +27,6 @@ namespace web {
 // Forgets every object of the layer, the clock, the input and the sound
 // waiting for the page.
 void Reset();
-
-// --- the clock and the system (system.cpp) ----------------------------------
-uint64_t NowMicroseconds();
-bool ExitPosted();
 
 // --- input (input.cpp) ---------------------------------------------------------
 // The row of the key names' table for a KeyboardEvent.code (either

@@ -266,12 +266,32 @@ TEST_F(PageTest, ABadImageAtTheStartIsReported) {
   EXPECT_EQ(selvarinth_picture(), nullptr);
 }
 
-TEST_F(PageTest, EscapeHeldEndsTheGameAndAStartBeginsAgain) {
+TEST_F(PageTest, EscapeHeldEndsTheGameFadingOutAFrameAtATimeAndAStartBeginsAgain) {
   Start();
-  Frames(5);
+  Frames(60);
   selvarinth_key_down("Escape");
-  EXPECT_EQ(selvarinth_run_frames(10), 4u);
-  EXPECT_EQ(selvarinth_running(), 0);
+  Frames(4);
+  EXPECT_EQ(selvarinth_running(), 0);  // ending
+  // The fade: the picture darkens frame by frame, to black.
+  const auto brightness = [] {
+    uint64_t sum = 0;
+    const uint8_t* p = selvarinth_picture();
+    for (int i = 0; i < selvarinth_picture_width() * selvarinth_picture_height() * 4; i += 4)
+      sum += p[i] + p[i + 1] + p[i + 2];
+    return sum;
+  };
+  uint64_t last = brightness();
+  ASSERT_GT(last, 0u);
+  int fadeFrames = 0;
+  while (selvarinth_frame() == 1) {
+    ++fadeFrames;
+    const uint64_t now = brightness();
+    EXPECT_LE(now, last) << fadeFrames;
+    last = now;
+    ASSERT_LT(fadeFrames, 100);
+  }
+  EXPECT_GE(fadeFrames, 30);
+  EXPECT_EQ(brightness(), 0u);
   EXPECT_EQ(selvarinth_frame(), 0);
   selvarinth_key_up("Escape");
   Start();
