@@ -359,8 +359,8 @@ async function GamePad(browser, native) {
     await step(300);
     const played = await Books(page);
     if (played.games !== 1) failures.push(`the pad's Start: ${played.games} games played, not 1`);
-    await SetPad(page, [8, 9]);  // Start and Back held end the game
-    await step(10);
+    await SetPad(page, [8, 9]);  // Start and Back held end the game (after its fade-out)
+    await step(120);
     if (await page.evaluate(() => window.selvarinthPage.running)) failures.push('Start and Back held did not end the game');
   } finally {
     await context.close();
