@@ -119,7 +119,7 @@ const uint8_t* StoredNvram() {
 // Releases what the run made, as the native shutdown does but without
 // saving: the page has stored the book-keeping already.
 void EndRun() {
-  if (FrameLoop.KeyHelpShown) FrameLoop.KeyHelpShown = false;
+  FrameLoop.KeyHelpShown = false;
   ShutDownDisplay();
   ReleaseSound();
   ReleaseInput();
@@ -189,7 +189,11 @@ int32_t selvarinth_start(const uint8_t* image, uint32_t imageSize, const uint8_t
   if (Started) EndRun();
   ErrorText.clear();
   Collecting = true;
-  const int32_t ok = image || imageSize == 0 ? StartUp(image, imageSize, nvram, nvramSize, method, language) : 0;
+  int32_t ok = 0;
+  if (image || imageSize == 0)
+    ok = StartUp(image, imageSize, nvram, nvramSize, method, language);
+  else
+    ErrorText = "No bytes of the game image were handed in.";
   Collecting = false;
   if (!ok) EndRun();
   return ok;
@@ -292,7 +296,10 @@ int32_t selvarinth_load_image(const uint8_t* image, uint32_t size) {
     ErrorText = "No game runs to load the game image into.";
     return 0;
   }
-  if (!image && size > 0) return 0;
+  if (!image && size > 0) {
+    ErrorText = "No bytes of the game image were handed in.";
+    return 0;
+  }
   // What the load may overwrite before it finds a fault, kept to be put back.
   std::vector<uint8_t> memory(Memory, Memory + sizeof Memory);
   std::vector<uint8_t> reels(ReelGraphics, ReelGraphics + ReelGraphicsSize);
