@@ -11,6 +11,10 @@ namespace {
 // One output sample, in generator units.
 constexpr int32_t UnitsPerSample = 0x8000;
 
+// Noise events in one sample at most: one chip period step is at least
+// 2048 units for the clocks PsgInit takes.
+constexpr int32_t MaxNoiseEventsPerSample = 16;
+
 // Ratio between neighbouring envelope levels: 1.5 dB.
 constexpr double LevelStepRatio = 0.8413951419545804;
 
@@ -91,14 +95,28 @@ inline Lanes HighWithin(Lanes phase, Lanes half) {
   return past & (past > Lanes{});
 }
 
-// Moves the phases on by `span`; returns the units of it each wave was high.
-inline Lanes Advance(Lanes& phase, const Waves& w, const Span& span) {
-  const Lanes before = HighWithin(phase, w.half);
-  Lanes next = phase + span.rest;
+// A point moving along the waves: its phase, and the high units of the
+// whole waves it has passed since it set out.
+struct Along {
+  Lanes phase;
+  Lanes passed;
+};
+
+// High units from where the point set out's wave began up to the point.
+inline Lanes HighUpTo(const Along& a, const Waves& w) { return a.passed + HighWithin(a.phase, w.half); }
+
+inline void MoveOn(Along& a, const Waves& w, const Span& span) {
+  const Lanes next = a.phase + span.rest;
   const Lanes wrapped = next >= w.full;
-  next -= w.full & wrapped;
-  phase = next;
-  return span.highOfWaves + (w.half & wrapped) + HighWithin(next, w.half) - before;
+  a.phase = next - (w.full & wrapped);
+  a.passed += span.highOfWaves + (w.half & wrapped);
+}
+
+// The sum of two spans, each shorter than a wave.
+inline Span SpanSum(const Span& a, const Span& b, const Waves& w) {
+  const Lanes rest = a.rest + b.rest;
+  const Lanes wrapped = rest >= w.full;
+  return Span{a.highOfWaves + b.highOfWaves + (w.half & wrapped), rest - (w.full & wrapped)};
 }
 
 // One sample from the channels' levels and their high units: each product
@@ -146,22 +164,23 @@ struct Envelope {
 
 // One sample of a running envelope. With its counter in 1..period, the
 // periods ending in a sample are its whole periods and one more where the
-// counter is within the rest; then the turn at the end of a ramp.
-inline void EnvelopeSample(Envelope& env) {
-  const bool oneMore = env.counter <= env.restPerSample;
-  env.counter += (oneMore ? env.period : 0) - env.restPerSample;
-  env.step -= env.stepsPerSample + (oneMore ? 1 : 0);
-  if (env.step < 0) {
-    if (env.hold) {
-      if (env.alternate) env.invert ^= 0x1F;
+// counter is within the rest; then the turn at the end of a ramp. All ones
+// and zeros in place of branches: where the ramp turns is not predictable.
+inline void EnvelopeSample(Envelope& env, unsigned alternateBits) {
+  const int32_t oneMore = (env.counter - env.restPerSample - 1) >> 31;  // -1 or 0
+  env.counter += (env.period & oneMore) - env.restPerSample;
+  env.step -= env.stepsPerSample - oneMore;
+  if (env.hold) {
+    if (env.step < 0) {
+      env.invert ^= alternateBits;
       env.stopped = true;
       env.step = 0;
-    } else {
-      // Bit 5 of the wrapped step is set after an odd number of wraps,
-      // the only case that reverses the ramp.
-      if (env.alternate && (env.step & 0x20) != 0) env.invert ^= 0x1F;
-      env.step &= 0x1F;
     }
+  } else {
+    // A ramp ends at most once a sample, so a negative step has wrapped
+    // once, the only case that reverses an alternating ramp.
+    env.invert ^= alternateBits & static_cast<unsigned>(env.step >> 31);
+    env.step &= 0x1F;
   }
 }
 
@@ -309,11 +328,12 @@ void PsgRender(int16_t* out, int count) {
   Envelope env{s.EnvCounter, s.EnvPeriod, UnitsPerSample / s.EnvPeriod, UnitsPerSample % s.EnvPeriod,
                s.EnvStep, s.EnvInvert, s.EnvHoldMode, s.EnvAlternate, s.EnvStopped};
   const bool envelopeRuns = !env.stopped;
+  const unsigned alternateBits = env.alternate ? 0x1Fu : 0u;
   uint32_t envVolume = s.EnvVolume;
   Lanes volume = fixedVolume | (envelopeLanes & Splat(static_cast<int32_t>(envVolume)));
   auto envelopeSample = [&] {
     if (env.stopped) return;
-    EnvelopeSample(env);
+    EnvelopeSample(env, alternateBits);
     envVolume = levels[(static_cast<unsigned>(env.step) ^ env.invert) & 0x1F];
     volume = fixedVolume | (envelopeLanes & Splat(static_cast<int32_t>(envVolume)));
   };
@@ -323,47 +343,78 @@ void PsgRender(int16_t* out, int count) {
   // the gate was open. Both chains of boundaries, the samples' ends and the
   // noise events, keep the waves' high units since the block's start.
   const bool noiseEvents = !noiseOff && noiseHeard;
+  Along atSampleEnd{phase, Lanes{}};
   if (!anyHeard) {
     std::fill(out, out + count, int16_t{0});
     for (int sample = 0; sample < count && !env.stopped; ++sample) envelopeSample();
-    Advance(phase, waves, SpanOf(waves, blockUnits));
+    MoveOn(atSampleEnd, waves, SpanOf(waves, blockUnits));
   } else if (!noiseEvents) {
     const Span sampleSpan = SpanOf(waves, UnitsPerSample);
+    Lanes before = HighUpTo(atSampleEnd, waves);
     for (int sample = 0; sample < count; ++sample) {
-      const Lanes high = Advance(phase, waves, sampleSpan);
+      MoveOn(atSampleEnd, waves, sampleSpan);
+      const Lanes after = HighUpTo(atSampleEnd, waves);
       envelopeSample();
-      out[sample] = MixSample(volume, high);
+      out[sample] = MixSample(volume, after - before);
+      before = after;
     }
   } else {
     const Span sampleSpan = SpanOf(waves, UnitsPerSample);
-    const Span noiseSpan = SpanOf(waves, noisePeriod);
     const int32_t eventsPerSample = UnitsPerSample / noisePeriod;
     const int32_t restPerSample = UnitsPerSample % noisePeriod;
-    Lanes eventPhase = phase;
-    Lanes atEvent = Advance(eventPhase, waves, SpanOf(waves, noiseCounter));
-    Lanes atSampleEnd{}, atLast{};
-    Lanes gate = noiseFree | Splat(-static_cast<int32_t>(noiseOutput & 1));
+    // Every event of a sample is found from the sample's first one, each by
+    // its own span, so none waits for the one before.
+    Span fromFirst[MaxNoiseEventsPerSample + 2];
+    fromFirst[0] = Span{};
+    fromFirst[1] = SpanOf(waves, noisePeriod);
+    for (int32_t j = 2; j <= eventsPerSample + 1; ++j) fromFirst[j] = SpanSum(fromFirst[j - 1], fromFirst[1], waves);
+    Along firstEvent = atSampleEnd;
+    MoveOn(firstEvent, waves, SpanOf(waves, noiseCounter));
+    Lanes last = HighUpTo(atSampleEnd, waves);  // at the last boundary passed
+    // The gate's coming levels, one a bit: bits 0..7 of the register are its
+    // bit 0 over the next eight steps. The level flips whenever that bit
+    // changes (the bit that leaves differs from the next one), so it is the
+    // bit XOR a constant.
+    const uint64_t levelFlip = ((noiseOutput ^ noiseShift) & 1) != 0 ? ~0ull : 0;
+    uint32_t ahead = noiseShift;  // the register `known` steps on
+    uint64_t levels8 = 0;
+    int known = 0;
+    const Lanes gates[2] = {noiseFree, Splat(-1)};
+    int32_t eventsInBlock = 0;
     for (int sample = 0; sample < count; ++sample) {
-      Lanes high{};
+      while (known <= 56 - MaxNoiseEventsPerSample) {
+        levels8 |= static_cast<uint64_t>(ahead & 0xFF) << known;
+        ahead = (ahead >> 8) ^ NoiseFeedback8[ahead & 0xFF];
+        known += 8;
+      }
+      const uint64_t coming = levels8 ^ levelFlip;
       // An event exactly at the sample's end belongs to it.
       const int32_t events = eventsPerSample + (noiseCounter <= restPerSample ? 1 : 0);
+      Lanes high{};
       for (int32_t e = 0; e < events; ++e) {
-        high += gate & (atEvent - atLast);
-        atLast = atEvent;
-        // The noise level flips when the two low bits differ.
-        noiseOutput ^= (0u - ((noiseShift ^ (noiseShift >> 1)) & 1)) & 0xFF;
-        noiseShift = NoiseStep(noiseShift);
-        gate = noiseFree | Splat(-static_cast<int32_t>(noiseOutput & 1));
-        atEvent += Advance(eventPhase, waves, noiseSpan);
+        Along at = firstEvent;
+        MoveOn(at, waves, fromFirst[e]);
+        const Lanes now = HighUpTo(at, waves);
+        high += gates[(coming >> e) & 1] & (now - last);
+        last = now;
       }
-      atSampleEnd += Advance(phase, waves, sampleSpan);
-      high += gate & (atSampleEnd - atLast);
-      atLast = atSampleEnd;
+      MoveOn(atSampleEnd, waves, sampleSpan);
+      const Lanes now = HighUpTo(atSampleEnd, waves);
+      high += gates[(coming >> events) & 1] & (now - last);
+      last = now;
+      MoveOn(firstEvent, waves, fromFirst[events]);
       noiseCounter += events * noisePeriod - UnitsPerSample;
+      levels8 >>= events;
+      known -= events;
+      eventsInBlock += events;
       envelopeSample();
       out[sample] = MixSample(volume, high);
     }
+    const uint32_t shifted = NoiseSteps(noiseShift, eventsInBlock);
+    if (((shifted ^ noiseShift) & 1) != 0) noiseOutput ^= 0xFF;
+    noiseShift = shifted;
   }
+  phase = atSampleEnd.phase;
 
   // The noise over the block at once where nothing was split at its events:
   // its level flips with every change of the register's bit 0.
