@@ -72,6 +72,7 @@ inline Lanes Splat(int32_t value) { return Lanes{value, value, value, value}; }
 struct Waves {
   Lanes half;  // p; 0 for a tone held high
   Lanes full;  // 2p; INT32_MAX for a tone held high
+  Lanes last;  // 2p - 1, the last phase of a wave
 };
 
 // A span of one length, as the high units of its whole waves and the rest.
@@ -107,7 +108,7 @@ inline Lanes HighUpTo(const Along& a, const Waves& w) { return a.passed + HighWi
 
 inline void MoveOn(Along& a, const Waves& w, const Span& span) {
   const Lanes next = a.phase + span.rest;
-  const Lanes wrapped = next >= w.full;
+  const Lanes wrapped = next > w.last;
   a.phase = next - (w.full & wrapped);
   a.passed += span.highOfWaves + (w.half & wrapped);
 }
@@ -115,7 +116,7 @@ inline void MoveOn(Along& a, const Waves& w, const Span& span) {
 // The sum of two spans, each shorter than a wave.
 inline Span SpanSum(const Span& a, const Span& b, const Waves& w) {
   const Lanes rest = a.rest + b.rest;
-  const Lanes wrapped = rest >= w.full;
+  const Lanes wrapped = rest > w.last;
   return Span{a.highOfWaves + b.highOfWaves + (w.half & wrapped), rest - (w.full & wrapped)};
 }
 
@@ -287,7 +288,7 @@ void PsgRender(int16_t* out, int count) {
   // block takes the push back. A tone that is off is held high, so its
   // volume sounds as a constant level. A counter already beyond the block
   // just runs down by it.
-  Waves waves{Lanes{}, Splat(INT32_MAX)};
+  Waves waves{Lanes{}, Splat(INT32_MAX), Splat(INT32_MAX - 1)};
   Lanes phase{};
   bool moving[3] = {};
   Lanes fixedVolume{}, envelopeLanes{}, noiseFree{};
@@ -301,6 +302,7 @@ void PsgRender(int16_t* out, int count) {
     } else {
       waves.half[x] = s.TonePeriod[x];
       waves.full[x] = 2 * s.TonePeriod[x];
+      waves.last[x] = waves.full[x] - 1;
       phase[x] = (s.ToneOutput[x] != 0 ? waves.full[x] : waves.half[x]) - s.ToneCounter[x];
     }
     const bool noiseOnChannel = ((mixer >> (3 + x)) & 1) == 0;
@@ -362,57 +364,80 @@ void PsgRender(int16_t* out, int count) {
     const Span sampleSpan = SpanOf(waves, UnitsPerSample);
     const int32_t eventsPerSample = UnitsPerSample / noisePeriod;
     const int32_t restPerSample = UnitsPerSample % noisePeriod;
-    // Every event of a sample is found from the sample's first one, each by
-    // its own span, so none waits for the one before.
-    Span fromFirst[MaxNoiseEventsPerSample + 2];
-    fromFirst[0] = Span{};
-    fromFirst[1] = SpanOf(waves, noisePeriod);
-    for (int32_t j = 2; j <= eventsPerSample + 1; ++j) fromFirst[j] = SpanSum(fromFirst[j - 1], fromFirst[1], waves);
     Along firstEvent = atSampleEnd;
     MoveOn(firstEvent, waves, SpanOf(waves, noiseCounter));
     Lanes last = HighUpTo(atSampleEnd, waves);  // at the last boundary passed
-    // The gate's coming levels, one a bit: bits 0..7 of the register are its
-    // bit 0 over the next eight steps. The level flips whenever that bit
-    // changes (the bit that leaves differs from the next one), so it is the
-    // bit XOR a constant.
-    const uint64_t levelFlip = ((noiseOutput ^ noiseShift) & 1) != 0 ? ~0ull : 0;
-    uint32_t ahead = noiseShift;  // the register `known` steps on
-    uint64_t levels8 = 0;
-    int known = 0;
     const Lanes gates[2] = {noiseFree, Splat(-1)};
-    int32_t eventsInBlock = 0;
-    for (int sample = 0; sample < count; ++sample) {
-      while (known <= 56 - MaxNoiseEventsPerSample) {
-        levels8 |= static_cast<uint64_t>(ahead & 0xFF) << known;
-        ahead = (ahead >> 8) ^ NoiseFeedback8[ahead & 0xFF];
-        known += 8;
-      }
-      const uint64_t coming = levels8 ^ levelFlip;
-      // An event exactly at the sample's end belongs to it.
-      const int32_t events = eventsPerSample + (noiseCounter <= restPerSample ? 1 : 0);
-      Lanes high{};
-      for (int32_t e = 0; e < events; ++e) {
-        Along at = firstEvent;
-        MoveOn(at, waves, fromFirst[e]);
-        const Lanes now = HighUpTo(at, waves);
-        high += gates[(coming >> e) & 1] & (now - last);
+    // The level flips whenever bit 0 of the register changes (the bit that
+    // leaves differs from the next one), so it is that bit XOR a constant.
+    const uint32_t levelFlip = (noiseOutput ^ noiseShift) & 1;
+    if (eventsPerSample == 0) {
+      // A noise period longer than a sample: at most one event a sample.
+      const Span noiseSpan = SpanOf(waves, noisePeriod);
+      for (int sample = 0; sample < count; ++sample) {
+        Lanes high{};
+        // An event exactly at the sample's end belongs to it.
+        if (noiseCounter <= restPerSample) {
+          const Lanes now = HighUpTo(firstEvent, waves);
+          high = gates[(noiseShift ^ levelFlip) & 1] & (now - last);
+          last = now;
+          noiseShift = NoiseStep(noiseShift);
+          MoveOn(firstEvent, waves, noiseSpan);
+          noiseCounter += noisePeriod;
+        }
+        noiseCounter -= UnitsPerSample;
+        MoveOn(atSampleEnd, waves, sampleSpan);
+        const Lanes now = HighUpTo(atSampleEnd, waves);
+        high += gates[(noiseShift ^ levelFlip) & 1] & (now - last);
         last = now;
+        envelopeSample();
+        out[sample] = MixSample(volume, high);
       }
-      MoveOn(atSampleEnd, waves, sampleSpan);
-      const Lanes now = HighUpTo(atSampleEnd, waves);
-      high += gates[(coming >> events) & 1] & (now - last);
-      last = now;
-      MoveOn(firstEvent, waves, fromFirst[events]);
-      noiseCounter += events * noisePeriod - UnitsPerSample;
-      levels8 >>= events;
-      known -= events;
-      eventsInBlock += events;
-      envelopeSample();
-      out[sample] = MixSample(volume, high);
+    } else {
+      // Every event of a sample is found from the sample's first one, each
+      // by its own span, so none waits for the one before; the gate's
+      // coming levels are read a bit each off the register, whose bits 0..7
+      // are its bit 0 over the next eight steps.
+      Span fromFirst[MaxNoiseEventsPerSample + 2];
+      fromFirst[0] = Span{};
+      fromFirst[1] = SpanOf(waves, noisePeriod);
+      for (int32_t j = 2; j <= eventsPerSample + 1; ++j) fromFirst[j] = SpanSum(fromFirst[j - 1], fromFirst[1], waves);
+      const uint64_t flipAll = levelFlip != 0 ? ~0ull : 0;
+      uint32_t ahead = noiseShift;  // the register `known` steps on
+      uint64_t coming = 0;
+      int known = 0;
+      int32_t eventsInBlock = 0;
+      for (int sample = 0; sample < count; ++sample) {
+        while (known <= 56 - MaxNoiseEventsPerSample) {
+          coming |= (static_cast<uint64_t>(ahead & 0xFF) << known) ^ (flipAll << known);
+          ahead = (ahead >> 8) ^ NoiseFeedback8[ahead & 0xFF];
+          known += 8;
+        }
+        // An event exactly at the sample's end belongs to it.
+        const int32_t events = eventsPerSample + (noiseCounter <= restPerSample ? 1 : 0);
+        Lanes high{};
+        for (int32_t e = 0; e < events; ++e) {
+          Along at = firstEvent;
+          MoveOn(at, waves, fromFirst[e]);
+          const Lanes now = HighUpTo(at, waves);
+          high += gates[(coming >> e) & 1] & (now - last);
+          last = now;
+        }
+        MoveOn(atSampleEnd, waves, sampleSpan);
+        const Lanes now = HighUpTo(atSampleEnd, waves);
+        high += gates[(coming >> events) & 1] & (now - last);
+        last = now;
+        MoveOn(firstEvent, waves, fromFirst[events]);
+        noiseCounter += events * noisePeriod - UnitsPerSample;
+        coming >>= events;
+        known -= events;
+        eventsInBlock += events;
+        envelopeSample();
+        out[sample] = MixSample(volume, high);
+      }
+      noiseShift = NoiseSteps(noiseShift, eventsInBlock);
     }
-    const uint32_t shifted = NoiseSteps(noiseShift, eventsInBlock);
-    if (((shifted ^ noiseShift) & 1) != 0) noiseOutput ^= 0xFF;
-    noiseShift = shifted;
+    noiseOutput = ((noiseShift ^ levelFlip) & 1) != 0 ? 0xFF : 0x00;
   }
   phase = atSampleEnd.phase;
 
