@@ -11,6 +11,10 @@ namespace {
 // One output sample, in generator units.
 constexpr int32_t UnitsPerSample = 0x8000;
 
+// A block whose waves all have halves of at least this many units, and an
+// envelope as slow or stopped, is written in runs of samples without an edge.
+constexpr int32_t SparseEvents = 4 * UnitsPerSample;
+
 // Noise events in one sample at most: one chip period step is at least
 // 2048 units for the clocks PsgInit takes.
 constexpr int32_t MaxNoiseEventsPerSample = 16;
@@ -353,7 +357,32 @@ void PsgRender(int16_t* out, int count) {
   } else if (!noiseEvents) {
     const Span sampleSpan = SpanOf(waves, UnitsPerSample);
     Lanes before = HighUpTo(atSampleEnd, waves);
+    // Where every wave's half and the envelope's step span a few samples,
+    // most samples hold no edge and no step: the whole samples before the
+    // soonest one all have one level and are written at once.
+    int32_t shortest = env.stopped ? INT32_MAX : env.period;
+    for (int x = 0; x < 3; ++x)
+      if (moving[x]) shortest = std::min(shortest, waves.half[x]);
+    const bool sparse = shortest >= SparseEvents;
     for (int sample = 0; sample < count; ++sample) {
+      if (sparse) {
+        int32_t soonest = env.stopped ? INT32_MAX : env.counter;
+        for (int x = 0; x < 3; ++x) {
+          if (!moving[x]) continue;
+          const int32_t phaseX = atSampleEnd.phase[x];
+          soonest = std::min(soonest, (phaseX < waves.half[x] ? waves.half[x] : waves.full[x]) - phaseX);
+        }
+        if (soonest > UnitsPerSample) {
+          const int run = std::min((soonest - 1) / UnitsPerSample, count - sample);
+          const Lanes high = Splat(UnitsPerSample) & (atSampleEnd.phase > waves.half - Splat(1));
+          std::fill(out + sample, out + sample + run, MixSample(volume, high));
+          atSampleEnd.phase += Splat(run * UnitsPerSample);
+          if (!env.stopped) env.counter -= run * UnitsPerSample;
+          before = HighUpTo(atSampleEnd, waves);
+          sample += run;
+          if (sample == count) break;
+        }
+      }
       MoveOn(atSampleEnd, waves, sampleSpan);
       const Lanes after = HighUpTo(atSampleEnd, waves);
       envelopeSample();
