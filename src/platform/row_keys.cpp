@@ -1,14 +1,16 @@
 #include "platform/row_keys.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
 
 // Fresh keys have the top bit set, mixed ones never: the two kinds cannot
 // meet.
 constexpr uint64_t FreshBit = 1ull << 63;
-std::atomic<uint64_t> LastFresh{0};
+// The display layer is used by one thread at a time (start-up, then the
+// emulation thread, then shutdown, kept apart by the thread's start and
+// join), so the counter needs no lock.
+uint64_t LastFresh = 0;
 
 uint64_t Scramble(uint64_t x) {
   x ^= x >> 30;
