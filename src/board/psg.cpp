@@ -15,8 +15,9 @@ constexpr int32_t UnitsPerSample = 0x8000;
 // envelope as slow or stopped, is written in runs of samples without an edge.
 constexpr int32_t SparseEvents = 4 * UnitsPerSample;
 
-// Noise events in one sample at most: one chip period step is at least
-// 2048 units for the clocks PsgInit takes.
+// Noise events in one sample that the spans from a sample's first event
+// have room for: one chip period step is at least 2048 units up to a clock
+// of 5644800 Hz.
 constexpr int32_t MaxNoiseEventsPerSample = 16;
 
 // Ratio between neighbouring envelope levels: 1.5 dB.
@@ -400,21 +401,23 @@ void PsgRender(int16_t* out, int count) {
     // The level flips whenever bit 0 of the register changes (the bit that
     // leaves differs from the next one), so it is that bit XOR a constant.
     const uint32_t levelFlip = (noiseOutput ^ noiseShift) & 1;
-    if (eventsPerSample == 0) {
-      // A noise period longer than a sample: at most one event a sample.
+    if (eventsPerSample == 0 || eventsPerSample > MaxNoiseEventsPerSample) {
+      // A noise period longer than a sample has at most one event a
+      // sample, taken in turn; so are the events of a clock beyond the
+      // ones the spans below have room for.
       const Span noiseSpan = SpanOf(waves, noisePeriod);
       for (int sample = 0; sample < count; ++sample) {
         Lanes high{};
         // An event exactly at the sample's end belongs to it.
-        if (noiseCounter <= restPerSample) {
+        int32_t events = eventsPerSample + (noiseCounter <= restPerSample ? 1 : 0);
+        noiseCounter += events * noisePeriod - UnitsPerSample;
+        for (; events > 0; --events) {
           const Lanes now = HighUpTo(firstEvent, waves);
-          high = gates[(noiseShift ^ levelFlip) & 1] & (now - last);
+          high += gates[(noiseShift ^ levelFlip) & 1] & (now - last);
           last = now;
           noiseShift = NoiseStep(noiseShift);
           MoveOn(firstEvent, waves, noiseSpan);
-          noiseCounter += noisePeriod;
         }
-        noiseCounter -= UnitsPerSample;
         MoveOn(atSampleEnd, waves, sampleSpan);
         const Lanes now = HighUpTo(atSampleEnd, waves);
         high += gates[(noiseShift ^ levelFlip) & 1] & (now - last);
