@@ -315,11 +315,17 @@ TEST_F(HeadlessRunner, ARunTooLongForItsWavFileIsRefusedAtTheStart) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Frames);
-    const RunResult r = Run("--dir " + Path("") + " " + c.Frames + " --wav " + Path("s.wav"), 60);
+    // A runner that wrongly starts such a run writes its sound at about
+    // 130 MB a second: it is cut short, and what it wrote goes even when
+    // the test fails (a failed test's folder is kept for a look).
+    const RunResult r = Run("--dir " + Path("") + " " + c.Frames + " --wav " + Path("s.wav"), c.Refused ? 20 : 60);
     EXPECT_EQ(r.Status, c.Refused ? 2 : 0) << r.Err;
     EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
     EXPECT_EQ(fs::exists(dir_ / "s.wav"), !c.Refused);
     EXPECT_EQ(fs::exists(dir_ / NvramName), !c.Refused);
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename().string().rfind("s.wav", 0) == 0) fs::remove(entry.path());
+    fs::remove(dir_ / NvramName);
   }
 }
 
