@@ -179,10 +179,9 @@ static_assert(InstructionIsPlainHolds());
 // The slow paths, out of line, entered once the registers are written back.
 // The value read comes back as a full-width word, as the hot path's load
 // leaves it, so that where the two meet (and where an opcode indexes the
-// dispatch table) nothing is extended again.
-// Port accesses and reports are cold as well: the compiler then keeps the
-// run's registers where the hot paths want them and saves what a call
-// clobbers only on the way to one.
+// dispatch table) nothing is extended again. Port accesses and reports go
+// through cold wrappers as well: calls the compiler takes for warm make it
+// keep the held registers on the stack for the whole run.
 [[gnu::cold, gnu::noinline]] std::size_t ReadOther(uint16_t address);
 [[gnu::cold, gnu::noinline]] void WriteOther(uint16_t address, uint8_t value);
 [[gnu::cold, gnu::noinline]] uint16_t Read16Other(uint16_t address);

@@ -12,7 +12,9 @@
 namespace z80 {
 
 // INP: SzpFlags of the byte read, C kept.
-[[gnu::always_inline]] inline uint8_t InputFlags(const Core& c, uint8_t v) { return u8(SzpFlags[v] | (c.f & FlagC)); }
+[[gnu::always_inline]] inline uint8_t InputFlags(const Core& c, uint8_t v) {
+  return u8(SzpFlags[v] | (c.f & FlagC));
+}
 
 // LDAIR: S Z of the new A, P/V = IFF2, C kept, all else 0.
 [[gnu::always_inline]] inline void LoadAFromSpecial(Core& c, uint8_t v) {
@@ -49,7 +51,7 @@ namespace z80 {
   uint8_t v = In(c, c.bc);
   Write(c, c.hl, v);
   c.hl = u16(c.hl + step);
-  c.bc = u16(c.bc - 0x100);
+  c.bc = u16(c.bc - 0x100);  // B less one, C kept
   return v;
 }
 
@@ -57,7 +59,7 @@ namespace z80 {
   uint8_t v = Read(c, c.hl);
   Out(c, c.bc, v);
   c.hl = u16(c.hl + step);
-  c.bc = u16(c.bc - 0x100);
+  c.bc = u16(c.bc - 0x100);  // B less one, C kept
   return v;
 }
 
@@ -102,7 +104,8 @@ template <uint8_t (*Step)(Core&, int)>
 // folds to the single case. Returns true for the free (invalid) bytes.
 template <uint8_t op>
 [[gnu::always_inline]] inline bool Extended(Core& c) {
-  constexpr unsigned y = (op >> 3) & 7;
+  constexpr unsigned y = (op >> 3) & 7;  // a register
+  constexpr unsigned p = (op >> 4) & 3;  // a pair
   if constexpr (op >= 0x40 && op < 0x80 && (op & 7) == 0) {
     // IN r,(C): 14, INP rule. ED 70 sets the flags only.
     const uint8_t v = In(c, c.bc);
@@ -118,11 +121,11 @@ template <uint8_t op>
   }
   switch (op) {
     // SBC HL,rr / ADC HL,rr: 17.
-    case 0x42: case 0x52: case 0x62: case 0x72: Sbc16(c, Pair<(op >> 4) & 3>(c)); Charge(c, 17); break;
-    case 0x4A: case 0x5A: case 0x6A: case 0x7A: Adc16(c, Pair<(op >> 4) & 3>(c)); Charge(c, 17); break;
+    case 0x42: case 0x52: case 0x62: case 0x72: Sbc16(c, Pair<p>(c)); Charge(c, 17); break;
+    case 0x4A: case 0x5A: case 0x6A: case 0x7A: Adc16(c, Pair<p>(c)); Charge(c, 17); break;
     // LD (nn),rr / LD rr,(nn): 22.
-    case 0x43: case 0x53: case 0x63: case 0x73: Write16(c, Fetch16(c), Pair<(op >> 4) & 3>(c)); Charge(c, 22); break;
-    case 0x4B: case 0x5B: case 0x6B: case 0x7B: Pair<(op >> 4) & 3>(c) = Read16(c, Fetch16(c)); Charge(c, 22); break;
+    case 0x43: case 0x53: case 0x63: case 0x73: Write16(c, Fetch16(c), Pair<p>(c)); Charge(c, 22); break;
+    case 0x4B: case 0x5B: case 0x6B: case 0x7B: Pair<p>(c) = Read16(c, Fetch16(c)); Charge(c, 22); break;
 
     case 0x44: c.a = Sub8Flags(c, 0, c.a, 0); Charge(c, 10); break;                  // NEG
     case 0x45: Jump(c, Pop(c)); R.IFF1 = R.IFF2; Charge(c, 16); break;               // RETN

@@ -133,8 +133,8 @@ template <uint8_t op>
 
       case 0x10: {  // DJNZ e: 15 taken, 10 not
         uint8_t e = Fetch8(c);
-        c.bc = u16(c.bc - 0x100);
-        if (c.bc >= 0x100) {
+        c.bc = u16(c.bc - 0x100);  // B less one, C kept
+        if (c.bc >= 0x100) {  // B not 0
           JumpRelative(c, e);
           Charge(c, 15);
         } else {

@@ -59,7 +59,6 @@ uint8_t InOther(uint16_t port) { return PortIn(port); }
 void OutOther(uint16_t port, uint8_t value) { PortOut(port, value); }
 void ReportOther() { ReportInvalidOpcode(); }
 
-
 uint16_t Read16Other(uint16_t address) {
   const uint8_t low = MemRead(address);
   const uint8_t high = MemRead(u16(address + 1));
