@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "board/memory.h"
 #include "board/ports.h"
@@ -237,8 +238,9 @@ static_assert(InstructionIsPlainHolds());
 [[gnu::always_inline]] inline void Write16(const Core& c, uint16_t address, uint16_t value) {
   const uint16_t next = u16(address + 1);
   if (MemWriteIsPlain(address) && MemWriteIsPlain(next)) [[likely]] {
-    c.memory[std::size_t{address}] = u8(value);
-    c.memory[std::size_t{next}] = u8(value >> 8);
+    // Plain writes never wrap round the top of memory, and the host is
+    // little-endian like the bus order: one store.
+    std::memcpy(c.memory + std::size_t{address}, &value, 2);
     return;
   }
   WriteBack(c);
