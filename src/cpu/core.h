@@ -64,7 +64,7 @@ struct Core {
   uint16_t pc;
   int len;
   int64_t ledger;  // see LedgerUnit
-  uint8_t* memory;  // Memory, held in a register (see Run)
+  uint8_t* memory;  // Memory, held in a register
   // False where the run has made sure, before the opcode, that all bytes an
   // instruction can span are plain memory (see InstructionIsPlain); its
   // fetches then read Memory directly. A constant in each run.

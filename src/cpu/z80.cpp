@@ -103,11 +103,11 @@ constexpr int32_t HandedOver = 1 << 30;
 
 template <bool Slice>
 int32_t Run(int32_t slice) {
-  // Memory's address, hidden from the optimiser: in a position-independent
-  // build it would otherwise form it anew for every access.
-  uint8_t* memory = Memory;
-  asm("" : "+r"(memory));
-  Core c = CoreFor(memory, LedgerFor(Slice ? slice : CycleBudget), !Slice);
+  // Memory's address in a local, which the compiler keeps in a register for
+  // the whole run. (Hiding it from the optimiser, so that a
+  // position-independent build would not form it anew for every access, is
+  // no longer needed, and the run is a few per cent faster without.)
+  Core c = CoreFor(Memory, LedgerFor(Slice ? slice : CycleBudget), !Slice);
   int32_t result;
   uint16_t index = 0;  // the operand address of a DD CB / FD CB form
 
