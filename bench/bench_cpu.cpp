@@ -17,7 +17,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/memory.h"
@@ -169,10 +171,19 @@ void BM_Z80exWorkload(benchmark::State& state) {
 
 #endif
 
-// The console report, then the ratio of instructions a second: ours over
-// the peer's, from the medians when repetitions were asked for.
-class RatioReporter : public benchmark::ConsoleReporter {
+// The report the flags ask for (--benchmark_format=console|json|csv), and
+// the ratio of instructions a second: ours over the peer's, from the medians
+// when repetitions were asked for. On the console the ratio follows the
+// table as three lines; in JSON it is one more run, "ratio_to_z80ex", whose
+// counters hold the two rates and the ratio; in CSV, where every row has the
+// columns of the first, that run gives the ratio as its label only.
+class RatioReporter : public benchmark::BenchmarkReporter {
  public:
+  explicit RatioReporter(std::string format)
+      : out_(benchmark::CreateDefaultDisplayReporter()), format_(std::move(format)) {}
+
+  bool ReportContext(const Context& context) override { return out_->ReportContext(context); }
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
@@ -180,21 +191,44 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Aggregate && !median) continue;
       const auto rate = run.counters.find("items_per_second");
       if (rate == run.counters.end()) continue;
-      std::string name = run.run_name.function_name;
+      const std::string name = run.run_name.function_name;
       // A median replaces the single repetitions.
       if (median || !medians_.count(name)) rates_[name] = rate->second.value;
+      if (name == "BM_Z80RunSliceWorkload") shape_ = run;
       if (median) medians_[name] = true;
     }
-    ConsoleReporter::ReportRuns(runs);
+    out_->ReportRuns(runs);
   }
 
   void Finalize() override {
-    ConsoleReporter::Finalize();
+    const bool console = format_.empty() || format_ == "console";
     const auto ours = rates_.find("BM_Z80RunSliceWorkload");
     const auto peer = rates_.find("BM_Z80exWorkload");
-    if (ours == rates_.end()) return;
+    const bool paired = ours != rates_.end() && peer != rates_.end() && peer->second > 0;
+    if (paired && !console) {
+      // Every field the library prints set, from one of our own runs.
+      Run ratio = shape_;
+      ratio.run_name = {};
+      ratio.run_name.function_name = "ratio_to_z80ex";
+      ratio.run_type = Run::RT_Iteration;
+      ratio.aggregate_name.clear();
+      ratio.iterations = 1;
+      ratio.real_accumulated_time = ratio.cpu_accumulated_time = 0;
+      ratio.counters.clear();
+      char label[64];
+      std::snprintf(label, sizeof label, "%.2f times z80ex", ours->second / peer->second);
+      ratio.report_label = label;
+      if (format_ == "json") {
+        ratio.counters["ours_items_per_second"] = ours->second;
+        ratio.counters["z80ex_items_per_second"] = peer->second;
+        ratio.counters["ratio"] = ours->second / peer->second;
+      }
+      out_->ReportRuns({ratio});
+    }
+    out_->Finalize();
+    if (!console || ours == rates_.end()) return;
     std::printf("\nSELVARINTH core: %.1f M instructions/s\n", ours->second / 1e6);
-    if (peer == rates_.end() || peer->second <= 0) {
+    if (!paired) {
 #ifndef SELVARINTH_HAVE_Z80EX
       std::printf("z80ex: not installed (libz80ex-dev), no side-by-side ratio\n");
 #endif
@@ -205,6 +239,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  std::unique_ptr<benchmark::BenchmarkReporter> out_;
+  std::string format_;
+  Run shape_;
   std::map<std::string, double> rates_;
   std::map<std::string, bool> medians_;
 };
@@ -217,10 +254,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 // and dividing the Ir by the "instructions" counter.
 int main(int argc, char** argv) {
   int64_t frames = 0;
+  // As the library reads it: the environment, then the last flag.
+  std::string format = std::getenv("BENCHMARK_FORMAT") ? std::getenv("BENCHMARK_FORMAT") : "";
   int kept = 1;
   for (int n = 1; n < argc; ++n) {
-    if (std::strncmp(argv[n], "--frames=", 9) == 0) frames = std::atoll(argv[n] + 9);
-    else argv[kept++] = argv[n];
+    if (std::strncmp(argv[n], "--frames=", 9) == 0) {
+      frames = std::atoll(argv[n] + 9);
+      continue;
+    }
+    if (std::strncmp(argv[n], "--benchmark_format=", 19) == 0) format = argv[n] + 19;
+    argv[kept++] = argv[n];
   }
   argc = kept;
   auto add = [frames](const char* name, void (*function)(benchmark::State&)) {
@@ -234,7 +277,7 @@ int main(int argc, char** argv) {
 #endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  RatioReporter reporter(format);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -184,10 +184,14 @@ bool ReportUnrecognizedArguments(int argc, char** argv) {
   return argc > 1;
 }
 
+BenchmarkReporter* CreateDefaultDisplayReporter() { return new ConsoleReporter; }
+
 size_t RunSpecifiedBenchmarks(BenchmarkReporter* reporter) {
   ConsoleReporter console;
-  const size_t count = Runner::RunAll(reporter ? *reporter : console);
-  (reporter ? *reporter : console).Finalize();
+  BenchmarkReporter& out = reporter ? *reporter : console;
+  if (!out.ReportContext(BenchmarkReporter::Context{})) return 0;
+  const size_t count = Runner::RunAll(out);
+  out.Finalize();
   return count;
 }
 

@@ -2,18 +2,21 @@
 // Internal to the core: what one run of instructions keeps in locals, and the
 // bus as the instructions see it.
 //
-// A run (Z80Execute: one instruction; Z80RunSlice: a slice) copies PC and
-// CycleBudget into a Core at its start and back at its end. Between the two
-// only a report, a port access or the end of the run needs them in Z80Regs
-// and CycleBudget, so those paths write them back first; everything else
-// works on the locals. The report paths are out of line and cold, so the hot
-// code around them needs no saved registers.
+// A run (Z80Execute: one instruction; Z80RunSlice: a slice) copies PC,
+// CycleBudget, A, F and HL into a Core at its start and back at its end.
+// Between the two only a report, a port access or the end of the run needs
+// them in Z80Regs and CycleBudget, so those paths write them back first;
+// everything else works on the locals, which the compiler keeps in host
+// registers for the whole run. The other registers stay in Z80Regs. The
+// report and port paths are out of line and cold, so the hot code around
+// them needs no saved registers.
 //
 // Bus order: a 16-bit value is read and written low byte first; a push
 // lowers SP by 2 and then writes the low byte at SP and the high at SP + 1.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "board/memory.h"
 #include "board/ports.h"
@@ -53,16 +56,77 @@ constexpr int32_t LedgerCycles(int64_t ledger) {
 // every fetch and PC + len costs no register. A jump sets PC to its target
 // less len, so that PC + len, where the next instruction starts, is the
 // target; nothing is read or reported after a jump in the same instruction.
+//
+// The held registers are plain scalars, never overlaid, so that the
+// compiler can keep each in a host register; the 8-bit halves of a pair are
+// reached through Reg8 and SetReg8.
 struct Core {
   uint16_t pc;
   int len;
   int64_t ledger;  // see LedgerUnit
-  uint8_t* memory;  // Memory, held in a register (see Run)
+  uint8_t* memory;  // Memory, held in a register
   // False where the run has made sure, before the opcode, that all bytes an
   // instruction can span are plain memory (see InstructionIsPlain); its
   // fetches then read Memory directly. A constant in each run.
   bool checkFetch;
+  // Held in host registers for the whole run: the accumulator, the flags
+  // and HL, which most instructions use.
+  uint8_t a, f;
+  uint16_t hl;
+  // The other pairs stay in Z80Regs: with them in locals as well, GCC 12
+  // keeps the whole set on the stack and the run is no faster than with
+  // every register in memory. Named here so that every handler reads every
+  // register the same way.
+  uint16_t &bc = R.BC, &de = R.DE, &sp = R.SP;
 };
+
+// The run's registers from Z80Regs, with PC and the ledger.
+inline Core CoreFor(uint8_t* memory, int64_t ledger, bool checkFetch) {
+  return Core{R.PC, 0, ledger, memory, checkFetch, R.A, R.F, R.HL};
+}
+
+// The 8-bit registers by their number in the opcodes: B C D E H L - A; 6,
+// the (HL) operand, is no register.
+template <unsigned r>
+[[gnu::always_inline]] inline uint8_t Reg8(const Core& c) {
+  static_assert(r < 8 && r != 6);
+  if constexpr (r == 0) return u8(c.bc >> 8);
+  else if constexpr (r == 1) return u8(c.bc);
+  else if constexpr (r == 2) return u8(c.de >> 8);
+  else if constexpr (r == 3) return u8(c.de);
+  else if constexpr (r == 4) return u8(c.hl >> 8);
+  else if constexpr (r == 5) return u8(c.hl);
+  else return c.a;
+}
+
+template <unsigned r>
+[[gnu::always_inline]] inline void SetReg8(Core& c, uint8_t v) {
+  static_assert(r < 8 && r != 6);
+  if constexpr (r == 0) c.bc = u16((c.bc & 0x00FF) | v << 8);
+  else if constexpr (r == 1) c.bc = u16((c.bc & 0xFF00) | v);
+  else if constexpr (r == 2) c.de = u16((c.de & 0x00FF) | v << 8);
+  else if constexpr (r == 3) c.de = u16((c.de & 0xFF00) | v);
+  else if constexpr (r == 4) c.hl = u16((c.hl & 0x00FF) | v << 8);
+  else if constexpr (r == 5) c.hl = u16((c.hl & 0xFF00) | v);
+  else c.a = v;
+}
+
+// The pairs by their number in bits 4..5 of the opcodes: BC DE HL SP.
+template <unsigned p>
+[[gnu::always_inline]] inline uint16_t& Pair(Core& c) {
+  static_assert(p < 4);
+  if constexpr (p == 0) return c.bc;
+  else if constexpr (p == 1) return c.de;
+  else if constexpr (p == 2) return c.hl;
+  else return c.sp;
+}
+
+[[gnu::always_inline]] inline uint16_t AF(const Core& c) { return u16(c.a << 8 | c.f); }
+
+[[gnu::always_inline]] inline void SetAF(Core& c, uint16_t v) {
+  c.a = u8(v >> 8);
+  c.f = u8(v);
+}
 
 // The longest instruction, in bytes (DD CB d o, ED 43 nn nn, ...).
 inline constexpr int LongestInstruction = 4;
@@ -101,26 +165,36 @@ static_assert(InstructionIsPlainHolds());
 // Operand bytes passed over without reading them.
 [[gnu::always_inline]] inline void Skip(Core& c, int bytes) { c.len += bytes; }
 
-// Z80Regs.PC and CycleBudget as a report or a port sees them.
-inline void WriteBack(uint16_t pc, int64_t ledger) {
+// Z80Regs and CycleBudget as a report or a port sees them, with `pc` as
+// the PC.
+[[gnu::always_inline]] inline void WriteBack(const Core& c, uint16_t pc) {
   R.PC = pc;
-  CycleBudget = LedgerCycles(ledger);
+  R.A = c.a;
+  R.F = c.f;
+  R.HL = c.hl;
+  CycleBudget = LedgerCycles(c.ledger);
 }
 
-// The slow paths, out of line. The value read comes back as a full-width
-// word, as the hot path's load leaves it, so that where the two meet (and
-// where an opcode indexes the dispatch table) nothing is extended again.
-[[gnu::cold, gnu::noinline]] std::size_t ReadOther(uint16_t address, uint16_t pc, int64_t ledger);
-[[gnu::cold, gnu::noinline]] void WriteOther(uint16_t address, uint8_t value, uint16_t pc,
-                                             int64_t ledger);
-[[gnu::cold, gnu::noinline]] uint16_t Read16Other(uint16_t address, uint16_t pc, int64_t ledger);
-[[gnu::cold, gnu::noinline]] void Write16Other(uint16_t address, uint16_t value, uint16_t pc,
-                                               int64_t ledger);
-[[gnu::cold, gnu::noinline]] void ReportInvalid(uint16_t pc, int64_t ledger);
+[[gnu::always_inline]] inline void WriteBack(const Core& c) { WriteBack(c, c.pc); }
+
+// The slow paths, out of line, entered once the registers are written back.
+// The value read comes back as a full-width word, as the hot path's load
+// leaves it, so that where the two meet (and where an opcode indexes the
+// dispatch table) nothing is extended again. Port accesses and reports go
+// through cold wrappers as well: calls the compiler takes for warm make it
+// keep the held registers on the stack for the whole run.
+[[gnu::cold, gnu::noinline]] std::size_t ReadOther(uint16_t address);
+[[gnu::cold, gnu::noinline]] void WriteOther(uint16_t address, uint8_t value);
+[[gnu::cold, gnu::noinline]] uint16_t Read16Other(uint16_t address);
+[[gnu::cold, gnu::noinline]] void Write16Other(uint16_t address, uint16_t value);
+[[gnu::cold, gnu::noinline]] uint8_t InOther(uint16_t port);
+[[gnu::cold, gnu::noinline]] void OutOther(uint16_t port, uint8_t value);
+[[gnu::cold, gnu::noinline]] void ReportOther();
 
 [[gnu::always_inline]] inline std::size_t ReadWide(const Core& c, uint16_t address) {
   if (MemReadIsPlain(address)) [[likely]] return c.memory[std::size_t{address}];
-  return ReadOther(address, c.pc, c.ledger);
+  WriteBack(c);
+  return ReadOther(address);
 }
 
 [[gnu::always_inline]] inline uint8_t Read(const Core& c, uint16_t address) {
@@ -132,7 +206,8 @@ inline void WriteBack(uint16_t pc, int64_t ledger) {
     c.memory[std::size_t{address}] = value;
     return;
   }
-  WriteOther(address, value, c.pc, c.ledger);
+  WriteBack(c);
+  WriteOther(address, value);
 }
 
 // The opcode byte at PC.
@@ -156,17 +231,20 @@ inline void WriteBack(uint16_t pc, int64_t ledger) {
   const uint16_t next = u16(address + 1);
   if (MemReadIsPlain(address) && MemReadIsPlain(next)) [[likely]]
     return u16(c.memory[std::size_t{address}] | c.memory[std::size_t{next}] << 8);
-  return Read16Other(address, c.pc, c.ledger);
+  WriteBack(c);
+  return Read16Other(address);
 }
 
 [[gnu::always_inline]] inline void Write16(const Core& c, uint16_t address, uint16_t value) {
   const uint16_t next = u16(address + 1);
   if (MemWriteIsPlain(address) && MemWriteIsPlain(next)) [[likely]] {
-    c.memory[std::size_t{address}] = u8(value);
-    c.memory[std::size_t{next}] = u8(value >> 8);
+    // Plain writes never wrap round the top of memory, and the host is
+    // little-endian like the bus order: one store.
+    std::memcpy(c.memory + std::size_t{address}, &value, 2);
     return;
   }
-  Write16Other(address, value, c.pc, c.ledger);
+  WriteBack(c);
+  Write16Other(address, value);
 }
 
 [[gnu::always_inline]] inline uint16_t Fetch16(Core& c) {
@@ -176,31 +254,32 @@ inline void WriteBack(uint16_t pc, int64_t ledger) {
   return v;
 }
 
-[[gnu::always_inline]] inline void Push(const Core& c, uint16_t value) {
-  R.SP = u16(R.SP - 2);
-  Write16(c, R.SP, value);
+[[gnu::always_inline]] inline void Push(Core& c, uint16_t value) {
+  c.sp = u16(c.sp - 2);
+  Write16(c, c.sp, value);
 }
 
-[[gnu::always_inline]] inline uint16_t Pop(const Core& c) {
-  uint16_t value = Read16(c, R.SP);
-  R.SP = u16(R.SP + 2);
+[[gnu::always_inline]] inline uint16_t Pop(Core& c) {
+  uint16_t value = Read16(c, c.sp);
+  c.sp = u16(c.sp + 2);
   return value;
 }
 
 [[gnu::always_inline]] inline uint8_t In(const Core& c, uint16_t port) {
-  WriteBack(c.pc, c.ledger);
-  return PortIn(port);
+  WriteBack(c);
+  return InOther(port);
 }
 
 [[gnu::always_inline]] inline void Out(const Core& c, uint16_t port, uint8_t value) {
-  WriteBack(c.pc, c.ledger);
-  PortOut(port, value);
+  WriteBack(c);
+  OutOther(port, value);
 }
 
 // The invalid path: the bytes read so far stay consumed, nothing is charged;
 // the report names the PC past them. Free, like HALT.
 [[gnu::always_inline]] inline bool Invalid(const Core& c) {
-  ReportInvalid(After(c), c.ledger);
+  WriteBack(c, After(c));
+  ReportOther();
   return true;
 }
 

@@ -12,17 +12,13 @@
 
 namespace z80 {
 
-inline constexpr uint8_t* Operand[8] = {&Z80Regs.B, &Z80Regs.C, &Z80Regs.D, &Z80Regs.E,
-                                        &Z80Regs.H, &Z80Regs.L, nullptr,    &Z80Regs.A};
-
 // The value after operation o of groups 0, 2 and 3 (rotate, RES, SET).
-inline uint8_t Modify(uint8_t op, uint8_t v) {
-  const unsigned y = (op >> 3) & 7;
-  switch (op >> 6) {
-    case 0: return Rotate(y, v);
-    case 2: return u8(v & ~(1u << y));
-    default: return u8(v | (1u << y));
-  }
+template <uint8_t op>
+[[gnu::always_inline]] inline uint8_t Modify(Core& c, uint8_t v) {
+  constexpr unsigned y = (op >> 3) & 7;
+  if constexpr ((op >> 6) == 0) return Rotate(c, y, v);
+  else if constexpr ((op >> 6) == 2) return u8(v & ~(1u << y));
+  else return u8(v | (1u << y));
 }
 
 // One instantiation per operation byte, entered with it read. Returns true
@@ -34,21 +30,20 @@ template <uint8_t op>
   if constexpr (op >= 0x30 && op <= 0x37) {
     return Invalid(c);
   } else if constexpr ((op & 7) != 6) {
-    uint8_t& reg = *Operand[op & 7];
     if constexpr (x == 1) {
-      Bit(y, reg);
+      Bit(c, y, Reg8<op & 7>(c));
     } else {
-      reg = Modify(op, reg);
+      SetReg8<op & 7>(c, Modify<op>(c, Reg8<op & 7>(c)));
     }
     Charge(c, 10);
   } else {
-    const uint16_t address = Z80Regs.HL;
+    const uint16_t address = c.hl;
     const uint8_t v = Read(c, address);
     if constexpr (x == 1) {
-      Bit(y, v);
+      Bit(c, y, v);
       Charge(c, 14);
     } else {
-      Write(c, address, Modify(op, v));
+      Write(c, address, Modify<op>(c, v));
       Charge(c, 17);
     }
   }
@@ -66,10 +61,10 @@ template <uint8_t op>
   } else {
     const uint8_t v = Read(c, address);
     if constexpr ((op >> 6) == 1) {
-      Bit((op >> 3) & 7, v);
+      Bit(c, (op >> 3) & 7, v);
       Charge(c, 22);
     } else {
-      Write(c, address, Modify(op, v));
+      Write(c, address, Modify<op>(c, v));
       Charge(c, 25);
     }
     return false;

@@ -9,21 +9,31 @@
 
 namespace z80 {
 
-inline constexpr uint8_t* Target[8] = {&Z80Regs.B, &Z80Regs.C, &Z80Regs.D, &Z80Regs.E,
-                                       &Z80Regs.H, &Z80Regs.L, nullptr,    &Z80Regs.A};
-
 // One instantiation per opcode byte and index register, entered with the byte
 // read; the switch folds to the single case. Returns true for the free
 // (invalid) bytes. 0xCB, the DD CB / FD CB forms, is dispatched by the run.
 template <uint8_t op, bool iy>
 [[gnu::always_inline]] inline bool Indexed(Core& c) {
   uint16_t& index = iy ? Z80Regs.IY : Z80Regs.IX;
+  if constexpr (op >= 0x40 && op < 0x80 && (op & 7) == 6 && op != 0x76) {
+    // LD r,(IX+d): 21.
+    const uint16_t a = FetchIndexed(c, index);
+    SetReg8<(op >> 3) & 7>(c, Read(c, a));
+    Charge(c, 21);
+    return false;
+  } else if constexpr (op >= 0x70 && op < 0x78 && op != 0x76) {
+    // LD (IX+d),r: 21.
+    const uint16_t a = FetchIndexed(c, index);
+    Write(c, a, Reg8<op & 7>(c));
+    Charge(c, 21);
+    return false;
+  }
   switch (op) {
     // ADD IX,rr: 17, ADD16 rule.
-    case 0x09: index = Add16(index, R.BC); Charge(c, 17); break;
-    case 0x19: index = Add16(index, R.DE); Charge(c, 17); break;
-    case 0x29: index = Add16(index, index); Charge(c, 17); break;
-    case 0x39: index = Add16(index, R.SP); Charge(c, 17); break;
+    case 0x09: index = Add16(c, index, c.bc); Charge(c, 17); break;
+    case 0x19: index = Add16(c, index, c.de); Charge(c, 17); break;
+    case 0x29: index = Add16(c, index, index); Charge(c, 17); break;
+    case 0x39: index = Add16(c, index, c.sp); Charge(c, 17); break;
 
     case 0x21: index = Fetch16(c); Charge(c, 16); break;                 // LD IX,nn
     case 0x22: Write16(c, Fetch16(c), index); Charge(c, 22); break;         // LD (nn),IX
@@ -33,13 +43,13 @@ template <uint8_t op, bool iy>
 
     case 0x34: {  // INC (IX+d): 25
       uint16_t a = FetchIndexed(c, index);
-      Write(c, a, Inc8(Read(c, a)));
+      Write(c, a, Inc8(c, Read(c, a)));
       Charge(c, 25);
       break;
     }
     case 0x35: {  // DEC (IX+d): 25
       uint16_t a = FetchIndexed(c, index);
-      Write(c, a, Dec8(Read(c, a)));
+      Write(c, a, Dec8(c, Read(c, a)));
       Charge(c, 25);
       break;
     }
@@ -51,24 +61,10 @@ template <uint8_t op, bool iy>
       break;
     }
 
-    // LD r,(IX+d): 21.
-    case 0x46: case 0x4E: case 0x56: case 0x5E: case 0x66: case 0x6E: case 0x7E: {
-      uint16_t a = FetchIndexed(c, index);
-      *Target[(op >> 3) & 7] = Read(c, a);
-      Charge(c, 21);
-      break;
-    }
-    // LD (IX+d),r: 21.
-    case 0x70: case 0x71: case 0x72: case 0x73: case 0x74: case 0x75: case 0x77: {
-      uint16_t a = FetchIndexed(c, index);
-      Write(c, a, *Target[op & 7]);
-      Charge(c, 21);
-      break;
-    }
     // ADD ADC SUB SBC AND XOR OR CP (IX+d): 21.
     case 0x86: case 0x8E: case 0x96: case 0x9E: case 0xA6: case 0xAE: case 0xB6: case 0xBE: {
       uint16_t a = FetchIndexed(c, index);
-      Alu((op >> 3) & 7, Read(c, a));
+      Alu(c, (op >> 3) & 7, Read(c, a));
       Charge(c, 21);
       break;
     }
@@ -76,14 +72,14 @@ template <uint8_t op, bool iy>
     case 0xE1: index = Pop(c); Charge(c, 16); break;                      // POP IX
     case 0xE5: Push(c, index); Charge(c, 17); break;                        // PUSH IX
     case 0xE3: {                                                       // EX (SP),IX: 25
-      uint16_t top = Read16(c, R.SP);
-      Write16(c, R.SP, index);
+      uint16_t top = Read16(c, c.sp);
+      Write16(c, c.sp, index);
       index = top;
       Charge(c, 25);
       break;
     }
     case 0xE9: Jump(c, index); Charge(c, 10); break;                       // JP (IX)
-    case 0xF9: R.SP = index; Charge(c, 12); break;                       // LD SP,IX
+    case 0xF9: c.sp = index; Charge(c, 12); break;                       // LD SP,IX
 
     default: return Invalid(c);
   }

@@ -37,50 +37,59 @@ inline constexpr PollTest PollTests[] = {
     {0xFE,     2,      9},  // CP n
 };
 
-// The ledger after the whole rounds of the poll loop at `at` that fit into
-// `ledger`; `ledger` itself when the bytes there are no poll loop, one of
-// them is not plain memory, or the next round leaves the loop.
-[[gnu::noinline]] inline int64_t ChargePollRounds(uint16_t at, int64_t ledger) {
+// What a round of a poll loop changes.
+struct PollRun {
+  int64_t ledger;
+  uint8_t a, f;
+};
+
+// Charges into `run` the whole rounds of the poll loop at `at` that fit into
+// its ledger, with A and F as one round leaves them; leaves `run` alone when
+// the bytes there are no poll loop, one of them is not plain memory, or the
+// next round leaves the loop.
+[[gnu::noinline]] inline void ChargePollRounds(uint16_t at, PollRun& run) {
   const uint8_t* m = Memory;
   auto byte = [&](int offset) { return m[u16(at + offset)]; };
   const PollTest* test = nullptr;
   for (const PollTest& t : PollTests)
     if (byte(3) == t.Opcode) test = &t;
-  if (!test) return ledger;
+  if (!test) return;
   const int jumpAt = 3 + test->Length;
   const uint8_t jump = byte(jumpAt);
   if ((jump != 0x20 && jump != 0x28) || static_cast<int8_t>(byte(jumpAt + 1)) != -(jumpAt + 2))
-    return ledger;
+    return;
   const uint16_t address = u16(byte(1) | byte(2) << 8);
   for (int offset = 0; offset < jumpAt + 2; ++offset)
-    if (!MemReadIsPlain(u16(at + offset))) return ledger;
-  if (!MemReadIsPlain(address)) return ledger;
+    if (!MemReadIsPlain(u16(at + offset))) return;
+  if (!MemReadIsPlain(address)) return;
 
   // One round, with the operations themselves.
-  const uint8_t oldA = R.A, oldF = R.F;
-  R.A = m[address];
+  Core c{};
+  c.a = m[address];
+  c.f = run.f;
   switch (test->Opcode) {
-    case 0xB7: Or8(R.A); break;
-    case 0xA7: And8(R.A); break;
-    case 0xE6: And8(byte(4)); break;
-    default: Cp8(byte(4)); break;
+    case 0xB7: Or8(c, c.a); break;
+    case 0xA7: And8(c, c.a); break;
+    case 0xE6: And8(c, byte(4)); break;
+    default: Cp8(c, byte(4)); break;
   }
   const int64_t round = int64_t{PollLoadCost + test->Cost + PollJumpBackCost} * LedgerUnit + 3;
   // JR NZ is condition 0, JR Z condition 1.
-  if (!Condition(jump == 0x28 ? 1 : 0) || ledger < round) {
-    R.A = oldA;
-    R.F = oldF;
-    return ledger;
-  }
-  return ledger - ledger / round * round;
+  if (!Condition(c, jump == 0x28 ? 1 : 0) || run.ledger < round) return;
+  run = {run.ledger - run.ledger / round * round, c.a, c.f};
 }
 
 // Right after a JR Z or JR NZ in a slice, with PC on the next instruction:
 // a jump onto a load of A may close a poll loop. (Where the JR was not
 // taken, charging the rounds of a loop that starts there is just as exact.)
 [[gnu::always_inline]] inline void SkipPollRounds(Core& c) {
-  if (c.memory[c.pc] == 0x3A) [[unlikely]]
-    c.ledger = ChargePollRounds(c.pc, c.ledger);
+  if (c.memory[c.pc] == 0x3A) [[unlikely]] {
+    PollRun run{c.ledger, c.a, c.f};
+    ChargePollRounds(c.pc, run);
+    c.ledger = run.ledger;
+    c.a = run.a;
+    c.f = run.f;
+  }
 }
 
 }  // namespace z80

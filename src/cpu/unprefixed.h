@@ -3,7 +3,8 @@
 //
 // Opcode layout of the regular blocks: 0x40-0x7F LD r,r' with r = bits 3..5
 // and r' = bits 0..2 in the order B C D E H L (HL) A; 0x80-0xBF the eight
-// accumulator operations ADD ADC SUB SBC AND XOR OR CP by bits 3..5.
+// accumulator operations ADD ADC SUB SBC AND XOR OR CP by bits 3..5; below
+// 0x40, INC r, DEC r and LD r,n with r = bits 3..5 at bits 0..2 = 4, 5, 6.
 // Each case charges its own cost (documented T-states + 2) beside its body.
 
 #include <bit>
@@ -17,279 +18,254 @@ namespace z80 {
   Jump(c, u16(After(c) + static_cast<int8_t>(displacement)));
 }
 
-// Register operand cases of the regular blocks.
-#define LD_R_R(op, dst, src) \
-  case op: R.dst = R.src; Charge(c, 6); break;
-#define LD_R_HL(op, dst) \
-  case op: R.dst = Read(c, R.HL); Charge(c, 9); break;
-#define LD_HL_R(op, src) \
-  case op: Write(c, R.HL, R.src); Charge(c, 9); break;
-#define ALU_ROW(base, fn)                              \
-  case base + 0: fn(R.B); Charge(c, 6); break;            \
-  case base + 1: fn(R.C); Charge(c, 6); break;            \
-  case base + 2: fn(R.D); Charge(c, 6); break;            \
-  case base + 3: fn(R.E); Charge(c, 6); break;            \
-  case base + 4: fn(R.H); Charge(c, 6); break;            \
-  case base + 5: fn(R.L); Charge(c, 6); break;            \
-  case base + 6: fn(Read(c, R.HL)); Charge(c, 9); break;  \
-  case base + 7: fn(R.A); Charge(c, 6); break;
-#define LD_ROW(base, dst)                                   \
-  LD_R_R(base + 0, dst, B) LD_R_R(base + 1, dst, C)         \
-  LD_R_R(base + 2, dst, D) LD_R_R(base + 3, dst, E)         \
-  LD_R_R(base + 4, dst, H) LD_R_R(base + 5, dst, L)         \
-  LD_R_HL(base + 6, dst) LD_R_R(base + 7, dst, A)
+// The operand r of the regular blocks: a register, or 6 for the byte at HL.
+template <unsigned r>
+[[gnu::always_inline]] inline uint8_t Operand8(const Core& c) {
+  if constexpr (r == 6) return Read(c, c.hl);
+  else return Reg8<r>(c);
+}
 
-inline void AddA(uint8_t v) { Add8(v, 0); }
-inline void AdcA(uint8_t v) { Add8(v, R.F & FlagC); }
-inline void SubA(uint8_t v) { Sub8(v, 0); }
-inline void SbcA(uint8_t v) { Sub8(v, R.F & FlagC); }
-
-// Each opcode gets its own instantiation, in which the switch folds down to
+// Each opcode gets its own instantiation, in which everything folds down to
 // that opcode's case; the run places it at the opcode's entry of its
 // dispatch. Entered with the opcode read; returns true for the one free
 // instruction, HALT.
 template <uint8_t op>
 [[gnu::always_inline]] inline bool Unprefixed(Core& c) {
-  switch (op) {
-    case 0x00: Charge(c, 6); break;  // NOP
-    case 0x01: R.BC = Fetch16(c); Charge(c, 12); break;  // LD BC,nn
-    case 0x11: R.DE = Fetch16(c); Charge(c, 12); break;  // LD DE,nn
-    case 0x21: R.HL = Fetch16(c); Charge(c, 12); break;  // LD HL,nn
-    case 0x31: R.SP = Fetch16(c); Charge(c, 12); break;  // LD SP,nn
-    case 0x02: Write(c, R.BC, R.A); Charge(c, 9); break;  // LD (BC),A
-    case 0x12: Write(c, R.DE, R.A); Charge(c, 9); break;  // LD (DE),A
-    case 0x0A: R.A = Read(c, R.BC); Charge(c, 9); break;  // LD A,(BC)
-    case 0x1A: R.A = Read(c, R.DE); Charge(c, 9); break;  // LD A,(DE)
-    case 0x03: R.BC = u16(R.BC + 1); Charge(c, 8); break;  // INC BC
-    case 0x13: R.DE = u16(R.DE + 1); Charge(c, 8); break;  // INC DE
-    case 0x23: R.HL = u16(R.HL + 1); Charge(c, 8); break;  // INC HL
-    case 0x33: R.SP = u16(R.SP + 1); Charge(c, 8); break;  // INC SP
-    case 0x0B: R.BC = u16(R.BC - 1); Charge(c, 8); break;  // DEC BC
-    case 0x1B: R.DE = u16(R.DE - 1); Charge(c, 8); break;  // DEC DE
-    case 0x2B: R.HL = u16(R.HL - 1); Charge(c, 8); break;  // DEC HL
-    case 0x3B: R.SP = u16(R.SP - 1); Charge(c, 8); break;  // DEC SP
-
-    // INC r / DEC r: 6, INC/DEC rule (C kept). (HL): 13.
-    case 0x04: R.B = Inc8(R.B); Charge(c, 6); break;
-    case 0x0C: R.C = Inc8(R.C); Charge(c, 6); break;
-    case 0x14: R.D = Inc8(R.D); Charge(c, 6); break;
-    case 0x1C: R.E = Inc8(R.E); Charge(c, 6); break;
-    case 0x24: R.H = Inc8(R.H); Charge(c, 6); break;
-    case 0x2C: R.L = Inc8(R.L); Charge(c, 6); break;
-    case 0x3C: R.A = Inc8(R.A); Charge(c, 6); break;
-    case 0x34: { uint16_t a = R.HL; Write(c, a, Inc8(Read(c, a))); Charge(c, 13); break; }
-    case 0x05: R.B = Dec8(R.B); Charge(c, 6); break;
-    case 0x0D: R.C = Dec8(R.C); Charge(c, 6); break;
-    case 0x15: R.D = Dec8(R.D); Charge(c, 6); break;
-    case 0x1D: R.E = Dec8(R.E); Charge(c, 6); break;
-    case 0x25: R.H = Dec8(R.H); Charge(c, 6); break;
-    case 0x2D: R.L = Dec8(R.L); Charge(c, 6); break;
-    case 0x3D: R.A = Dec8(R.A); Charge(c, 6); break;
-    case 0x35: { uint16_t a = R.HL; Write(c, a, Dec8(Read(c, a))); Charge(c, 13); break; }
-
-    // LD r,n: 9. LD (HL),n: 12.
-    case 0x06: R.B = Fetch8(c); Charge(c, 9); break;
-    case 0x0E: R.C = Fetch8(c); Charge(c, 9); break;
-    case 0x16: R.D = Fetch8(c); Charge(c, 9); break;
-    case 0x1E: R.E = Fetch8(c); Charge(c, 9); break;
-    case 0x26: R.H = Fetch8(c); Charge(c, 9); break;
-    case 0x2E: R.L = Fetch8(c); Charge(c, 9); break;
-    case 0x3E: R.A = Fetch8(c); Charge(c, 9); break;
-    case 0x36: { uint8_t n = Fetch8(c); Write(c, R.HL, n); Charge(c, 12); break; }
-
-    // RLCA RRCA RLA RRA: 6, ROTA rule (S Z bit 3 P/V bit 1 kept, N H 0, C out).
-    case 0x07:
-      R.A = std::rotl(R.A, 1);
-      R.F = u8((R.F & KeepSzp31) | (R.A & FlagC));
-      Charge(c, 6);
-      break;
-    case 0x0F:
-      R.A = std::rotr(R.A, 1);
-      R.F = u8((R.F & KeepSzp31) | R.A >> 7);
-      Charge(c, 6);
-      break;
-    case 0x17: {
-      unsigned out = R.A >> 7;
-      R.A = u8(R.A << 1 | (R.F & FlagC));
-      R.F = u8((R.F & KeepSzp31) | out);
-      Charge(c, 6);
-      break;
-    }
-    case 0x1F: {
-      unsigned out = R.A & 1u;
-      R.A = u8(R.A >> 1 | (R.F & FlagC) << 7);
-      R.F = u8((R.F & KeepSzp31) | out);
-      Charge(c, 6);
-      break;
-    }
-
-    case 0x08: { uint16_t t = R.AF; R.AF = R.AF_; R.AF_ = t; Charge(c, 6); break; }  // EX AF,AF'
-
-    // ADD HL,rr: 13, ADD16 rule.
-    case 0x09: R.HL = Add16(R.HL, R.BC); Charge(c, 13); break;
-    case 0x19: R.HL = Add16(R.HL, R.DE); Charge(c, 13); break;
-    case 0x29: R.HL = Add16(R.HL, R.HL); Charge(c, 13); break;
-    case 0x39: R.HL = Add16(R.HL, R.SP); Charge(c, 13); break;
-
-    case 0x10: {  // DJNZ e: 15 taken, 10 not
-      uint8_t e = Fetch8(c);
-      R.B = u8(R.B - 1);
-      if (R.B != 0) {
-        JumpRelative(c, e);
-        Charge(c, 15);
-      } else {
-        Charge(c, 10);
-      }
-      break;
-    }
-    case 0x18: { uint8_t e = Fetch8(c); JumpRelative(c, e); }; Charge(c, 14); break;  // JR e
-    // JR cc,e: 14 taken, 9 not; the displacement is always read.
-    case 0x20: case 0x28: case 0x30: case 0x38: {
-      uint8_t e = Fetch8(c);
-      if (Condition((op >> 3) & 3)) {
-        JumpRelative(c, e);
-        Charge(c, 14);
-      } else {
-        Charge(c, 9);
-      }
-      break;
-    }
-
-    case 0x22: Write16(c, Fetch16(c), R.HL); Charge(c, 18); break;  // LD (nn),HL
-    case 0x2A: R.HL = Read16(c, Fetch16(c)); Charge(c, 18); break;  // LD HL,(nn)
-    case 0x32: Write(c, Fetch16(c), R.A); Charge(c, 15); break;  // LD (nn),A
-    case 0x3A: R.A = Read(c, Fetch16(c)); Charge(c, 15); break;  // LD A,(nn)
-
-    case 0x27: Daa(); Charge(c, 6); break;  // DAA
-    case 0x2F: R.A = u8(~R.A); R.F |= FlagN | FlagH; Charge(c, 6); break;  // CPL
-    case 0x37: R.F = u8((R.F & KeepSzp31) | FlagC); Charge(c, 6); break;  // SCF
-    case 0x3F:                                                                // CCF
-      R.F = u8((R.F & KeepSzp31) | ((R.F & FlagC) << 4) | ((R.F & FlagC) ^ FlagC));
-      Charge(c, 6);
-      break;
-
+  constexpr unsigned y = (op >> 3) & 7;
+  constexpr unsigned z = op & 7;
+  if constexpr (op >= 0x40 && op < 0x80 && op != 0x76) {
     // LD r,r': 6; with (HL) 9.
-    LD_ROW(0x40, B)
-    LD_ROW(0x48, C)
-    LD_ROW(0x50, D)
-    LD_ROW(0x58, E)
-    LD_ROW(0x60, H)
-    LD_ROW(0x68, L)
-    LD_HL_R(0x70, B) LD_HL_R(0x71, C) LD_HL_R(0x72, D) LD_HL_R(0x73, E)
-    LD_HL_R(0x74, H) LD_HL_R(0x75, L) LD_HL_R(0x77, A)
-    case 0x76: return true;  // HALT: does nothing, costs nothing
-    LD_ROW(0x78, A)
-
-    // Accumulator operations with r: 6; with (HL): 9.
-    ALU_ROW(0x80, AddA)
-    ALU_ROW(0x88, AdcA)
-    ALU_ROW(0x90, SubA)
-    ALU_ROW(0x98, SbcA)
-    ALU_ROW(0xA0, And8)
-    ALU_ROW(0xA8, Xor8)
-    ALU_ROW(0xB0, Or8)
-    ALU_ROW(0xB8, Cp8)
-    // ... with n: 9.
-    case 0xC6: case 0xCE: case 0xD6: case 0xDE:
-    case 0xE6: case 0xEE: case 0xF6: case 0xFE:
-      Alu((op >> 3) & 7, Fetch8(c));
+    if constexpr (y == 6) {
+      Write(c, c.hl, Reg8<z>(c));
       Charge(c, 9);
-      break;
-
-    // RET cc: 13 taken, 7 not (reads nothing then).
-    case 0xC0: case 0xC8: case 0xD0: case 0xD8:
-    case 0xE0: case 0xE8: case 0xF0: case 0xF8:
-      if (Condition((op >> 3) & 7)) {
-        Jump(c, Pop(c));
-        Charge(c, 13);
-      } else {
-        Charge(c, 7);
-      }
-      break;
-    case 0xC9: Jump(c, Pop(c)); Charge(c, 12); break;  // RET
-
-    case 0xC1: R.BC = Pop(c); Charge(c, 12); break;  // POP rr: 12
-    case 0xD1: R.DE = Pop(c); Charge(c, 12); break;
-    case 0xE1: R.HL = Pop(c); Charge(c, 12); break;
-    case 0xF1: R.AF = Pop(c); Charge(c, 12); break;
-    case 0xC5: Push(c, R.BC); Charge(c, 13); break;  // PUSH rr: 13
-    case 0xD5: Push(c, R.DE); Charge(c, 13); break;
-    case 0xE5: Push(c, R.HL); Charge(c, 13); break;
-    case 0xF5: Push(c, R.AF); Charge(c, 13); break;
-
-    // JP cc,nn: 12 either way; not taken reads no operand.
-    case 0xC2: case 0xCA: case 0xD2: case 0xDA:
-    case 0xE2: case 0xEA: case 0xF2: case 0xFA:
-      if (Condition((op >> 3) & 7)) {
-        Jump(c, Fetch16(c));
-      } else {
-        Skip(c, 2);
-      }
+    } else {
+      SetReg8<y>(c, Operand8<z>(c));
+      Charge(c, z == 6 ? 9 : 6);
+    }
+    return false;
+  } else if constexpr (op >= 0x80 && op < 0xC0) {
+    // Accumulator operations with r: 6; with (HL): 9.
+    Alu(c, y, Operand8<z>(c));
+    Charge(c, z == 6 ? 9 : 6);
+    return false;
+  } else if constexpr (op < 0x40 && (z == 4 || z == 5)) {
+    // INC r / DEC r: 6, INC/DEC rule (C kept). (HL): 13.
+    if constexpr (y == 6) {
+      const uint16_t a = c.hl;
+      const uint8_t v = Read(c, a);
+      Write(c, a, z == 4 ? Inc8(c, v) : Dec8(c, v));
+      Charge(c, 13);
+    } else {
+      SetReg8<y>(c, z == 4 ? Inc8(c, Reg8<y>(c)) : Dec8(c, Reg8<y>(c)));
+      Charge(c, 6);
+    }
+    return false;
+  } else if constexpr (op < 0x40 && z == 6) {
+    // LD r,n: 9. LD (HL),n: 12.
+    const uint8_t n = Fetch8(c);
+    if constexpr (y == 6) {
+      Write(c, c.hl, n);
       Charge(c, 12);
-      break;
-    case 0xC3: Jump(c, Fetch16(c)); Charge(c, 12); break;  // JP nn
+    } else {
+      SetReg8<y>(c, n);
+      Charge(c, 9);
+    }
+    return false;
+  } else {
+    switch (op) {
+      case 0x00: Charge(c, 6); break;  // NOP
+      case 0x01: c.bc = Fetch16(c); Charge(c, 12); break;  // LD BC,nn
+      case 0x11: c.de = Fetch16(c); Charge(c, 12); break;  // LD DE,nn
+      case 0x21: c.hl = Fetch16(c); Charge(c, 12); break;  // LD HL,nn
+      case 0x31: c.sp = Fetch16(c); Charge(c, 12); break;  // LD SP,nn
+      case 0x02: Write(c, c.bc, c.a); Charge(c, 9); break;  // LD (BC),A
+      case 0x12: Write(c, c.de, c.a); Charge(c, 9); break;  // LD (DE),A
+      case 0x0A: c.a = Read(c, c.bc); Charge(c, 9); break;  // LD A,(BC)
+      case 0x1A: c.a = Read(c, c.de); Charge(c, 9); break;  // LD A,(DE)
+      case 0x03: c.bc = u16(c.bc + 1); Charge(c, 8); break;  // INC BC
+      case 0x13: c.de = u16(c.de + 1); Charge(c, 8); break;  // INC DE
+      case 0x23: c.hl = u16(c.hl + 1); Charge(c, 8); break;  // INC HL
+      case 0x33: c.sp = u16(c.sp + 1); Charge(c, 8); break;  // INC SP
+      case 0x0B: c.bc = u16(c.bc - 1); Charge(c, 8); break;  // DEC BC
+      case 0x1B: c.de = u16(c.de - 1); Charge(c, 8); break;  // DEC DE
+      case 0x2B: c.hl = u16(c.hl - 1); Charge(c, 8); break;  // DEC HL
+      case 0x3B: c.sp = u16(c.sp - 1); Charge(c, 8); break;  // DEC SP
 
-    // CALL cc,nn: 19 taken, 12 not (reads no operand then).
-    case 0xC4: case 0xCC: case 0xD4: case 0xDC:
-    case 0xE4: case 0xEC: case 0xF4: case 0xFC:
-      if (Condition((op >> 3) & 7)) {
+      // RLCA RRCA RLA RRA: 6, ROTA rule (S Z bit 3 P/V bit 1 kept, N H 0, C out).
+      case 0x07:
+        c.a = std::rotl(c.a, 1);
+        c.f = u8((c.f & KeepSzp31) | (c.a & FlagC));
+        Charge(c, 6);
+        break;
+      case 0x0F:
+        c.a = std::rotr(c.a, 1);
+        c.f = u8((c.f & KeepSzp31) | c.a >> 7);
+        Charge(c, 6);
+        break;
+      case 0x17: {
+        unsigned out = c.a >> 7;
+        c.a = u8(c.a << 1 | (c.f & FlagC));
+        c.f = u8((c.f & KeepSzp31) | out);
+        Charge(c, 6);
+        break;
+      }
+      case 0x1F: {
+        unsigned out = c.a & 1u;
+        c.a = u8(c.a >> 1 | (c.f & FlagC) << 7);
+        c.f = u8((c.f & KeepSzp31) | out);
+        Charge(c, 6);
+        break;
+      }
+
+      case 0x08: {  // EX AF,AF'
+        const uint16_t t = AF(c);
+        SetAF(c, R.AF_);
+        R.AF_ = t;
+        Charge(c, 6);
+        break;
+      }
+
+      // ADD HL,rr: 13, ADD16 rule.
+      case 0x09: case 0x19: case 0x29: case 0x39:
+        c.hl = Add16(c, c.hl, Pair<(op >> 4) & 3>(c));
+        Charge(c, 13);
+        break;
+
+      case 0x10: {  // DJNZ e: 15 taken, 10 not
+        uint8_t e = Fetch8(c);
+        c.bc = u16(c.bc - 0x100);  // B less one, C kept
+        if (c.bc >= 0x100) {  // B not 0
+          JumpRelative(c, e);
+          Charge(c, 15);
+        } else {
+          Charge(c, 10);
+        }
+        break;
+      }
+      case 0x18: { uint8_t e = Fetch8(c); JumpRelative(c, e); }; Charge(c, 14); break;  // JR e
+      // JR cc,e: 14 taken, 9 not; the displacement is always read.
+      case 0x20: case 0x28: case 0x30: case 0x38: {
+        uint8_t e = Fetch8(c);
+        if (Condition(c, (op >> 3) & 3)) {
+          JumpRelative(c, e);
+          Charge(c, 14);
+        } else {
+          Charge(c, 9);
+        }
+        break;
+      }
+
+      case 0x22: Write16(c, Fetch16(c), c.hl); Charge(c, 18); break;  // LD (nn),HL
+      case 0x2A: c.hl = Read16(c, Fetch16(c)); Charge(c, 18); break;  // LD HL,(nn)
+      case 0x32: Write(c, Fetch16(c), c.a); Charge(c, 15); break;  // LD (nn),A
+      case 0x3A: c.a = Read(c, Fetch16(c)); Charge(c, 15); break;  // LD A,(nn)
+
+      case 0x27: Daa(c); Charge(c, 6); break;  // DAA
+      case 0x2F: c.a = u8(~c.a); c.f |= FlagN | FlagH; Charge(c, 6); break;  // CPL
+      case 0x37: c.f = u8((c.f & KeepSzp31) | FlagC); Charge(c, 6); break;  // SCF
+      case 0x3F:                                                                // CCF
+        c.f = u8((c.f & KeepSzp31) | ((c.f & FlagC) << 4) | ((c.f & FlagC) ^ FlagC));
+        Charge(c, 6);
+        break;
+
+      case 0x76: return true;  // HALT: does nothing, costs nothing
+
+      // Accumulator operations with n: 9.
+      case 0xC6: case 0xCE: case 0xD6: case 0xDE:
+      case 0xE6: case 0xEE: case 0xF6: case 0xFE:
+        Alu(c, y, Fetch8(c));
+        Charge(c, 9);
+        break;
+
+      // RET cc: 13 taken, 7 not (reads nothing then).
+      case 0xC0: case 0xC8: case 0xD0: case 0xD8:
+      case 0xE0: case 0xE8: case 0xF0: case 0xF8:
+        if (Condition(c, y)) {
+          Jump(c, Pop(c));
+          Charge(c, 13);
+        } else {
+          Charge(c, 7);
+        }
+        break;
+      case 0xC9: Jump(c, Pop(c)); Charge(c, 12); break;  // RET
+
+      case 0xC1: c.bc = Pop(c); Charge(c, 12); break;  // POP rr: 12
+      case 0xD1: c.de = Pop(c); Charge(c, 12); break;
+      case 0xE1: c.hl = Pop(c); Charge(c, 12); break;
+      case 0xF1: SetAF(c, Pop(c)); Charge(c, 12); break;
+      case 0xC5: Push(c, c.bc); Charge(c, 13); break;  // PUSH rr: 13
+      case 0xD5: Push(c, c.de); Charge(c, 13); break;
+      case 0xE5: Push(c, c.hl); Charge(c, 13); break;
+      case 0xF5: Push(c, AF(c)); Charge(c, 13); break;
+
+      // JP cc,nn: 12 either way; not taken reads no operand.
+      case 0xC2: case 0xCA: case 0xD2: case 0xDA:
+      case 0xE2: case 0xEA: case 0xF2: case 0xFA:
+        if (Condition(c, y)) {
+          Jump(c, Fetch16(c));
+        } else {
+          Skip(c, 2);
+        }
+        Charge(c, 12);
+        break;
+      case 0xC3: Jump(c, Fetch16(c)); Charge(c, 12); break;  // JP nn
+
+      // CALL cc,nn: 19 taken, 12 not (reads no operand then).
+      case 0xC4: case 0xCC: case 0xD4: case 0xDC:
+      case 0xE4: case 0xEC: case 0xF4: case 0xFC:
+        if (Condition(c, y)) {
+          uint16_t target = Fetch16(c);
+          Push(c, After(c));
+          Jump(c, target);
+          Charge(c, 19);
+        } else {
+          Skip(c, 2);
+          Charge(c, 12);
+        }
+        break;
+      case 0xCD: {  // CALL nn
         uint16_t target = Fetch16(c);
         Push(c, After(c));
         Jump(c, target);
         Charge(c, 19);
-      } else {
-        Skip(c, 2);
-        Charge(c, 12);
+        break;
       }
-      break;
-    case 0xCD: {  // CALL nn
-      uint16_t target = Fetch16(c);
-      Push(c, After(c));
-      Jump(c, target);
-      Charge(c, 19);
-      break;
+
+      // RST p: 13.
+      case 0xC7: case 0xCF: case 0xD7: case 0xDF:
+      case 0xE7: case 0xEF: case 0xF7: case 0xFF:
+        Push(c, After(c));
+        Jump(c, op & 0x38);
+        Charge(c, 13);
+        break;
+
+      case 0xD3: { uint8_t n = Fetch8(c); Out(c, n, c.a); Charge(c, 13); break; }  // OUT (n),A
+      case 0xDB: { uint8_t n = Fetch8(c); c.a = In(c, n); Charge(c, 13); break; }  // IN A,(n)
+
+      case 0xD9: {  // EXX
+        uint16_t t = c.bc; c.bc = R.BC_; R.BC_ = t;
+        t = c.de; c.de = R.DE_; R.DE_ = t;
+        t = c.hl; c.hl = R.HL_; R.HL_ = t;
+        Charge(c, 6);
+        break;
+      }
+      case 0xE3: {  // EX (SP),HL: 21
+        uint16_t top = Read16(c, c.sp);
+        Write16(c, c.sp, c.hl);
+        c.hl = top;
+        Charge(c, 21);
+        break;
+      }
+      case 0xE9: Jump(c, c.hl); Charge(c, 6); break;  // JP (HL)
+      case 0xEB: { uint16_t t = c.de; c.de = c.hl; c.hl = t; Charge(c, 6); break; }  // EX DE,HL
+      case 0xF3: R.IFF1 = R.IFF2 = false; Charge(c, 6); break;  // DI
+      case 0xFB: R.IFF1 = R.IFF2 = true; Charge(c, 6); break;  // EI
+      case 0xF9: c.sp = c.hl; Charge(c, 8); break;  // LD SP,HL
+
+      // 0xCB, 0xED, 0xDD, 0xFD: the prefixes, dispatched by the run itself.
     }
-
-    // RST p: 13.
-    case 0xC7: case 0xCF: case 0xD7: case 0xDF:
-    case 0xE7: case 0xEF: case 0xF7: case 0xFF:
-      Push(c, After(c));
-      Jump(c, op & 0x38);
-      Charge(c, 13);
-      break;
-
-    case 0xD3: { uint8_t n = Fetch8(c); Out(c, n, R.A); Charge(c, 13); break; }  // OUT (n),A
-    case 0xDB: { uint8_t n = Fetch8(c); R.A = In(c, n); Charge(c, 13); break; }  // IN A,(n)
-
-    case 0xD9: {  // EXX
-      uint16_t t = R.BC; R.BC = R.BC_; R.BC_ = t;
-      t = R.DE; R.DE = R.DE_; R.DE_ = t;
-      t = R.HL; R.HL = R.HL_; R.HL_ = t;
-      Charge(c, 6);
-      break;
-    }
-    case 0xE3: {  // EX (SP),HL: 21
-      uint16_t top = Read16(c, R.SP);
-      Write16(c, R.SP, R.HL);
-      R.HL = top;
-      Charge(c, 21);
-      break;
-    }
-    case 0xE9: Jump(c, R.HL); Charge(c, 6); break;  // JP (HL)
-    case 0xEB: { uint16_t t = R.DE; R.DE = R.HL; R.HL = t; Charge(c, 6); break; }  // EX DE,HL
-    case 0xF3: R.IFF1 = R.IFF2 = false; Charge(c, 6); break;  // DI
-    case 0xFB: R.IFF1 = R.IFF2 = true; Charge(c, 6); break;  // EI
-    case 0xF9: R.SP = R.HL; Charge(c, 8); break;  // LD SP,HL
-
-    // 0xCB, 0xED, 0xDD, 0xFD: the prefixes, dispatched by the run itself.
+    return false;
   }
-  return false;
 }
-
-#undef LD_R_R
-#undef LD_R_HL
-#undef LD_HL_R
-#undef ALU_ROW
-#undef LD_ROW
 
 }  // namespace z80

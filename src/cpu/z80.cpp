@@ -53,32 +53,21 @@ void Z80Nmi() {
 
 namespace z80 {
 
-std::size_t ReadOther(uint16_t address, uint16_t pc, int64_t ledger) {
-  WriteBack(pc, ledger);
-  return MemReadOther(address);
-}
+std::size_t ReadOther(uint16_t address) { return MemReadOther(address); }
+void WriteOther(uint16_t address, uint8_t value) { MemWriteOther(address, value); }
+uint8_t InOther(uint16_t port) { return PortIn(port); }
+void OutOther(uint16_t port, uint8_t value) { PortOut(port, value); }
+void ReportOther() { ReportInvalidOpcode(); }
 
-void WriteOther(uint16_t address, uint8_t value, uint16_t pc, int64_t ledger) {
-  WriteBack(pc, ledger);
-  MemWriteOther(address, value);
-}
-
-uint16_t Read16Other(uint16_t address, uint16_t pc, int64_t ledger) {
-  WriteBack(pc, ledger);
+uint16_t Read16Other(uint16_t address) {
   const uint8_t low = MemRead(address);
   const uint8_t high = MemRead(u16(address + 1));
   return u16(low | high << 8);
 }
 
-void Write16Other(uint16_t address, uint16_t value, uint16_t pc, int64_t ledger) {
-  WriteBack(pc, ledger);
+void Write16Other(uint16_t address, uint16_t value) {
   MemWrite(address, u8(value));
   MemWrite(u16(address + 1), u8(value >> 8));
-}
-
-void ReportInvalid(uint16_t pc, int64_t ledger) {
-  WriteBack(pc, ledger);
-  ReportInvalidOpcode();
 }
 
 }  // namespace z80
@@ -114,11 +103,11 @@ constexpr int32_t HandedOver = 1 << 30;
 
 template <bool Slice>
 int32_t Run(int32_t slice) {
-  // Memory's address, hidden from the optimiser: in a position-independent
-  // build it would otherwise form it anew for every access.
-  uint8_t* memory = Memory;
-  asm("" : "+r"(memory));
-  Core c{R.PC, 0, LedgerFor(Slice ? slice : CycleBudget), memory, !Slice};
+  // Memory's address in a local, which the compiler keeps in a register for
+  // the whole run. (Hiding it from the optimiser, so that a
+  // position-independent build would not form it anew for every access, is
+  // no longer needed, and the run is a few per cent faster without.)
+  Core c = CoreFor(Memory, LedgerFor(Slice ? slice : CycleBudget), !Slice);
   int32_t result;
   uint16_t index = 0;  // the operand address of a DD CB / FD CB form
 
@@ -251,7 +240,7 @@ int32_t Run(int32_t slice) {
 [[maybe_unused]] done:
   result = 1;
 leave:
-  WriteBack(c.pc, c.ledger);
+  WriteBack(c);
   return result;
 }
 

@@ -54,14 +54,15 @@ TEST(FlagTables, EightBitArithmeticOverEveryInput) {
         const unsigned sub = differenceSz | 0x20 | ((a & 0xF) < (b & 0xF) + carry ? 0x10 : 0) |
                              (sa - sb - static_cast<int>(carry) != static_cast<int8_t>(difference) ? 0x04 : 0) |
                              0x02 | (a < b + carry ? 0x01 : 0);
-        Z80Regs.A = static_cast<uint8_t>(a);
-        z80::Add8(static_cast<uint8_t>(b), carry);
-        ASSERT_EQ(Z80Regs.A, sum) << a << " + " << b << " + " << carry;
-        ASSERT_EQ(Z80Regs.F, add) << a << " + " << b << " + " << carry;
-        Z80Regs.A = static_cast<uint8_t>(a);
-        z80::Sub8(static_cast<uint8_t>(b), carry);
-        ASSERT_EQ(Z80Regs.A, difference) << a << " - " << b << " - " << carry;
-        ASSERT_EQ(Z80Regs.F, sub) << a << " - " << b << " - " << carry;
+        z80::Core c{};
+        c.a = static_cast<uint8_t>(a);
+        z80::Add8(c, static_cast<uint8_t>(b), carry);
+        ASSERT_EQ(c.a, sum) << a << " + " << b << " + " << carry;
+        ASSERT_EQ(c.f, add) << a << " + " << b << " + " << carry;
+        c.a = static_cast<uint8_t>(a);
+        z80::Sub8(c, static_cast<uint8_t>(b), carry);
+        ASSERT_EQ(c.a, difference) << a << " - " << b << " - " << carry;
+        ASSERT_EQ(c.f, sub) << a << " - " << b << " - " << carry;
       }
     }
   }

@@ -129,12 +129,15 @@ class BenchmarkReporter {
     bool error_occurred = false;
     std::string error_message;
     int64_t iterations = 0;
+    std::string report_label;  // not shown by this stand-in
     double real_accumulated_time = 0;  // seconds
     double cpu_accumulated_time = 0;   // seconds
     TimeUnit time_unit = kNanosecond;
     UserCounters counters;  // rates already per second, items_per_second and bytes_per_second among them
   };
+  struct Context {};  // what the library knows of the machine: nothing here
   virtual ~BenchmarkReporter() = default;
+  virtual bool ReportContext(const Context&) { return true; }
   virtual void ReportRuns(const std::vector<Run>& runs) = 0;
   virtual void Finalize() {}
 };
@@ -147,6 +150,9 @@ class ConsoleReporter : public BenchmarkReporter {
  private:
   bool headerPrinted_ = false;
 };
+
+// The reporter used where none is given: here always the console table.
+BenchmarkReporter* CreateDefaultDisplayReporter();
 
 internal::Benchmark* RegisterBenchmark(const char* name, void (*function)(State&));
 
