@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "board/ports.h"
+#include "platform/pad.h"
 #include "platform/warning.h"
+#include "runtime/controls.h"
 #include "runtime/sound_output.h"
 #include "video/display.h"
 #include "video/key_help.h"
@@ -68,8 +70,24 @@ int32_t Clamp(int64_t value, int32_t limit) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, 0, limit - 1));
 }
 
+constexpr uint32_t ControlBit(Control c) { return uint32_t{1} << static_cast<int>(c); }
+
+// The pad's left stick in mouse mode: cursor pixels a frame, nothing inside
+// the dead zone, up to StickFastest at full deflection.
+constexpr int32_t StickDeadZone = 200;
+constexpr int32_t StickFastest = 12;
+int32_t StickMotion(int32_t axis) {
+  if (axis > StickDeadZone) return (axis - StickDeadZone) * StickFastest / (PadAxisHighest - StickDeadZone);
+  if (axis < -StickDeadZone) return (axis + StickDeadZone) * StickFastest / (PadAxisHighest - StickDeadZone);
+  return 0;
+}
+
 void PollMouse() {
   InputGetDeviceState(lpDIDMouse, sizeof MouseState, &MouseState);
+  // The pad moves the hand with its stick and clicks with CLICK.
+  if (ControlsDown & ControlBit(Control::Click)) MouseState.Buttons[0] |= 0x80;
+  MouseState.X += StickMotion(JoystickState.X);
+  MouseState.Y += StickMotion(JoystickState.Y);
   // 64-bit sums: a device may report any motion at all.
   CursorX = Clamp(int64_t{CursorX} + MouseState.X, ViewportWidth);
   CursorY = Clamp(int64_t{CursorY} + MouseState.Y, ViewportHeight);
@@ -120,6 +138,33 @@ void PollMouse() {
 
 void Advance(int32_t& hold, bool down) { hold = down ? hold + 1 : 0; }
 
+
+// A game pad is optional: none found, or one that cannot be set up, leaves
+// the program on keyboard and mouse without a word.
+void OpenJoystick() {
+  JoystickInstance instance{};
+  if (!InputFindJoystick(lpDI, &instance)) return;
+  if (!InputCreateJoystick(lpDI, instance, &lpDIDJoystick)) return;
+  if (!InputSetDataFormat(lpDIDJoystick) || !InputSetCooperativeLevel(lpDIDJoystick) ||
+      !InputSetAxisRange(lpDIDJoystick, PadAxisLowest, PadAxisHighest)) {
+    InputDeviceRelease(lpDIDJoystick);
+    lpDIDJoystick = nullptr;
+    return;
+  }
+  InputAcquire(lpDIDJoystick);
+}
+
+uint32_t ReadPad() {
+  if (!lpDIDJoystick) return 0;
+  InputAcquire(lpDIDJoystick);
+  InputPoll(lpDIDJoystick);
+  // A pad that cannot be read (pulled out, the window in the background)
+  // has nothing down: no button may stay held from its last read.
+  if (!InputGetDeviceState(lpDIDJoystick, sizeof JoystickState, &JoystickState))
+    JoystickState = PadRecord(0, 0, 0);
+  return PadButtonsDown(JoystickState);
+}
+
 }  // namespace
 
 int StripButtonAt(int px) {
@@ -142,10 +187,16 @@ bool CreateInput() {
   InputSetEventNotification(lpDIDMouse);
   InputAcquire(lpDIDKeyboard);
   InputAcquire(lpDIDMouse);
+  OpenJoystick();
   return true;
 }
 
 void ReleaseInput() {
+  if (lpDIDJoystick) {
+    InputUnacquire(lpDIDJoystick);
+    InputDeviceRelease(lpDIDJoystick);
+    lpDIDJoystick = nullptr;
+  }
   if (lpDIDMouse) {
     InputUnacquire(lpDIDMouse);
     InputDeviceRelease(lpDIDMouse);
@@ -173,21 +224,32 @@ void HandleFunctionKeys(const uint8_t* keyState) {
   if (Down(keyState, KeyF8)) HotkeyLatchB &= static_cast<uint8_t>(~F8Bit);
 }
 
-void PollInput(int32_t frameCounter) {
+void ReadControls() {
   // Results are not examined: a failed read leaves the last state in place.
+  InputGetDeviceState(lpDIDKeyboard, sizeof KeyState, KeyState);
+  const uint32_t pad = ReadPad();
+  const uint32_t before = ControlsDown;
+  ControlsDown = ResolveControls(ControlsInForce, KeyState, pad, ControlKeys);
+  ControlsPressed = ControlsDown & ~before;
+}
+
+void PollInput(int32_t frameCounter) {
   InputAcquire(lpDIDKeyboard);
   if (ControlMode == 1) InputAcquire(lpDIDMouse);
-  InputGetDeviceState(lpDIDKeyboard, sizeof KeyState, KeyState);
+  ReadControls();
+  constexpr uint32_t ProgramControls = ControlBit(Control::VolumeDown) | ControlBit(Control::VolumeUp) |
+                                       ControlBit(Control::Mute) | ControlBit(Control::Screenshot);
+  if ((ControlsPressed & ProgramControls) && OnProgramControl) OnProgramControl(ControlsPressed & ProgramControls);
 
   StopLatch = InputLatch12 = InputLatch11 = InputLatch01 = InputLatch00 = 0xFF;
   HotkeyLatchB = HotkeyLatchA = 0xFF;
 
-  HandleFunctionKeys(KeyState);
+  HandleFunctionKeys(ControlKeys);
 
   if (ControlMode == 0) {
     for (KeyRecord* row = KeyTable; row->Latch; ++row)
-      if (Down(KeyState, row->Key)) *row->Latch &= row->PressMask;
-    Advance(HelpHold, Down(KeyState, KeyF1));
+      if (Down(ControlKeys, row->Key)) *row->Latch &= row->PressMask;
+    Advance(HelpHold, Down(ControlKeys, KeyF1));
     if (HelpHold >= 4) ShowKeyHelp();
   } else {
     PollMouse();

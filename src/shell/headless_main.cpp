@@ -87,8 +87,13 @@ in force (a key stays down until its "up"):
                         mouse read, in mouse mode)
   FRAME button down [B] mouse button B (0..3, default 0) goes down
   FRAME button up [B]   and up
+  FRAME stick X Y       the game pad's left stick goes to X, Y (-1000..1000)
 Keys: ESCAPE F1 F2 F8 F9 F12 NUMPAD0 .. NUMPAD9 SUBTRACT ADD DECIMAL
-NUMPADENTER (any case, "DIK_" in front allowed), or a key code such as 0x4F.
+NUMPADENTER, A .. Z, DIK_0 .. DIK_9, RETURN, SPACE, ... (DirectInput's key
+names; any case, "DIK_" in front allowed), or a key code such as 0x4F; the
+game pad's buttons as PAD_A PAD_B PAD_X PAD_Y PAD_BACK PAD_START
+PAD_LEFTSHOULDER PAD_RIGHTSHOULDER PAD_DPUP PAD_DPDOWN PAD_DPLEFT PAD_DPRIGHT
+PAD_LEFTTRIGGER PAD_RIGHTTRIGGER ...
 Example:
   120 down NUMPAD1
   125 up NUMPAD1

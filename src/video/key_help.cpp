@@ -27,8 +27,8 @@ void ShowKeyHelp() {
   for (;;) {
     // Results are not examined: an unreadable keyboard keeps the last state.
     InputAcquire(lpDIDKeyboard);
-    InputGetDeviceState(lpDIDKeyboard, sizeof KeyState, KeyState);
-    if ((KeyState[KeyF1] & 0x80) == 0) break;
+    ReadControls();
+    if ((ControlKeys[KeyF1] & 0x80) == 0) break;
     // The run ending (the program lost the focus, or is asked to close)
     // ends the screen too: an unfocused keyboard reads as it was, F1 down.
     if (RunFlag.load(std::memory_order_relaxed) == 0) break;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/input.h"
 #include "shell/window.h"
 
 namespace sdl {
@@ -70,6 +71,16 @@ void PresentBlack();
 // The display is gone: a picture handed over is taken as shown, now and
 // from here on, so that no thread waits for the main thread to present.
 void ReleasePresenter();
+
+// --- game pads (gamepad.cpp) ----------------------------------------------
+// Starts SDL's game controllers once (main thread); pads then come as events.
+void StartGamePads();
+// Main thread: a controller event (added, removed, button, axis) taken in.
+void GamePadEvent(const SDL_Event& e);
+// Every pad's buttons up and sticks centred, until they move again.
+void ReleaseGamePadInput();
+// The state of all open pads together, in the layer's joystick record.
+void ReadGamePads(JoystickStateRecord& state);
 
 // --- events (events.cpp) ------------------------------------------------
 // Takes what SDL has queued and dispatches it: window messages to the
