@@ -9,6 +9,7 @@
 #include "runtime/sound_output.h"
 #include "video/display.h"
 #include "video/key_help.h"
+#include "video/notice.h"
 
 KeyRecord KeyTable[KeyTableRows + 1] = {
     // Key             Latch          PressMask  ToggleState  ToggleBit
@@ -216,6 +217,7 @@ void ReleaseInput() {
 void HandleFunctionKeys(const uint8_t* keyState) {
   if (Down(keyState, KeyEscape)) HotkeyLatchB &= static_cast<uint8_t>(~EscapeBit);
   OnDisplayToggleKey(Down(keyState, KeyF2) ? 0x80 : 0);
+  DrawNotice();
   uint8_t credit = 0xFF;
   if (Down(keyState, KeyF9)) credit = static_cast<uint8_t>(~KeyInBit);
   if (Down(keyState, KeyF12)) credit &= static_cast<uint8_t>(~KeyOutBit);

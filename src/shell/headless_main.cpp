@@ -31,6 +31,7 @@
 #include "runtime/emulation.h"
 #include "runtime/input.h"
 #include "runtime/sound_output.h"
+#include "runtime/volume.h"
 #include "shell/input_script.h"
 #include "shell/shell_state.h"
 #include "video/display.h"
@@ -70,6 +71,8 @@ Options:
   --lang ID            system language identifier: 1028 (Chinese, Taiwan),
                        2052 (Chinese, PRC) or any other (default 1033)
   --refresh HZ         refresh rate of the virtual display (default 60)
+  --volume 0..100      play (and record) at this volume, as the program's
+                       --volume does (default: the board's output as it is)
   --help               show this text and exit
 
 An option's value may also follow it after '=' (--frames=300).
@@ -120,6 +123,7 @@ struct Options {
   std::string MemoryDump;
   uint32_t Language = 1033;
   double RefreshHz = 60.0;
+  int Volume = 100;
 };
 
 // Returns ExitNormal to go on, or the status to exit with.
@@ -141,7 +145,7 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help) {
       return ExitUsage;
     };
     static const char* const WithValue[] = {"--dir",  "--mode", "--frames",      "--input", "--png",
-                                            "--wav",  "--lang", "--dump-memory", "--refresh"};
+                                            "--wav",  "--lang", "--dump-memory", "--refresh", "--volume"};
     bool known = false;
     for (const char* option : WithValue) known = known || name == option;
     if (!known) return usage("unknown option " + name);
@@ -177,6 +181,9 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help) {
     } else if (name == "--lang") {
       if (!ParseInteger(*value, 0, 0xFFFF, number)) return usage("--lang wants a language identifier 0..65535");
       options.Language = static_cast<uint32_t>(number);
+    } else if (name == "--volume") {
+      if (!ParseInteger(*value, 0, 100, number)) return usage("--volume wants a whole number 0..100");
+      options.Volume = static_cast<int>(number);
     } else if (name == "--refresh") {
       char* end = nullptr;
       const double hz = std::strtod(value->c_str(), &end);
@@ -304,6 +311,7 @@ int main(int argc, char** argv) {
   HeadlessSetFrameHook(OnFrame);
   SetLanguage(Run.Language);
   ControlMode = Run.Mode;
+  Volume = Run.Volume;
 
   if (!SetDataFolder(Run.Dir)) return StartUpFailed("the data folder");
   std::fprintf(stderr, "%s: data folder %s, %s mode, language %u, %g Hz\n", Program,

@@ -1,5 +1,6 @@
 #include "shell/program_options.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -22,6 +23,18 @@ Display:
                        gpu: scale on the graphics card; surface: in the
                        processor, into the window; auto (default): gpu
                        where a hardware renderer exists
+
+Controls and sound:
+  --keys keypad|laptop the keyboard's built-in keys: the numeric keypad
+                       (default), or the number row, full stop, = and Enter
+                       for a keyboard without a keypad
+  --controls FILE      read the controls from FILE instead of
+                       $XDG_CONFIG_HOME/selvarinth/controls.conf (else
+                       ~/.config/selvarinth/controls.conf)
+  --print-controls     print the controls in force in that file's format and
+                       exit
+  --volume 0..100      the sound's volume (default: the controls file's, else
+                       100); F6 and F7 lower and raise it, F5 mutes
 
   --help               show this text and exit
   --version            show the version and exit
@@ -65,6 +78,28 @@ bool ReadProgramOptions(int argc, const char* const* argv, ProgramOptions& optio
       options.Help = true;
     } else if (Is(argument, "--version")) {
       options.Version = true;
+    } else if (Is(argument, "--print-controls")) {
+      options.PrintControls = true;
+    } else if (const char* file = ValueOf("--controls", argc, argv, i, missing)) {
+      if (missing || !*file) {
+        error = "--controls needs a file";
+        return false;
+      }
+      options.Controls.File = file;
+    } else if (const char* keys = ValueOf("--keys", argc, argv, i, missing)) {
+      if (!Is(keys, "keypad") && !Is(keys, "laptop")) {
+        error = missing ? "--keys needs a value: keypad or laptop" : std::string("--keys ") + keys + ": not keypad or laptop";
+        return false;
+      }
+      options.Controls.Keys = keys;
+    } else if (const char* volume = ValueOf("--volume", argc, argv, i, missing)) {
+      char* end = nullptr;
+      const long level = std::strtol(volume, &end, 10);
+      if (missing || !*volume || *end != '\0' || level < 0 || level > 100) {
+        error = missing ? "--volume needs a value 0..100" : std::string("--volume ") + volume + ": not a whole number 0..100";
+        return false;
+      }
+      options.Controls.Volume = static_cast<int>(level);
     } else if (Is(argument, "-w") || Is(argument, "--window")) {
       options.Display.Windowed = true;
     } else if (const char* scale = ValueOf("--scale", argc, argv, i, missing)) {

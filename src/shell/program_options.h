@@ -6,12 +6,15 @@
 
 #include <string>
 
+#include "shell/player_settings.h"
 #include "shell/window.h"
 
 struct ProgramOptions {
   bool Help = false;
   bool Version = false;
+  bool PrintControls = false;  // --print-controls: print the mapping in force and end
   WindowDisplayOptions Display;
+  ControlsOptions Controls;
   // The argument text for Entry: the remaining arguments joined by blanks.
   std::string ArgumentText;
 };

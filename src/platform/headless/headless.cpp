@@ -42,6 +42,7 @@ constexpr std::array<const char*, static_cast<int>(Op::Count)> OpNames = {
     "SurfaceSetPalette",
     "PaletteCreate",
     "PaletteSetEntries",
+    "PaletteGetEntries",
     "PaletteRelease",
     "SoundCreate",
     "SoundSetCooperativeLevel",

@@ -6,12 +6,20 @@
 
 #include "platform/win32/host.h"
 #include "platform/win32/main_window.h"
+#include <string>
+
+#include "runtime/input.h"
 #include "shell/dialogs.h"
+#include "shell/player_settings.h"
 #include "shell/startup.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR argumentText, int showCommand) {
   win32::Instance = instance;
   win32::ShowCommand = showCommand;
   UseWarningBoxes();
+  // The controls of selvarinth.ini's [controls]; a bad line is reported
+  // in a box, and the rest applies.
+  std::string error;
+  if (LoadPlayerSettings(ControlsOptions{}, error)) OnProgramControl = HandleProgramControls;
   return Entry(argumentText ? argumentText : "");
 }
