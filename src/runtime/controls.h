@@ -90,8 +90,8 @@ std::string InputName(InputCode input);
 // bindings. A bad line is skipped with a message "NAME:LINE: ..." in
 // `messages`; the rest still applies. `volume` gets a VOLUME line's value
 // (it is left as it is without one). If the result would leave a required
-// control without a binding, `map` is left as it was, a message says why,
-// and the result is false.
+// control without a binding, `map` is left as it was (the volume still
+// applies), a message says why, and the result is false.
 bool ApplyControlsText(std::string_view text, std::string_view name, ControlMap& map, int& volume,
                        std::vector<std::string>& messages);
 

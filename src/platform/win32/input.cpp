@@ -10,6 +10,7 @@
 #include <dinput.h>
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "platform/input.h"
@@ -38,6 +39,14 @@ static_assert(KeyNumpad0 == DIK_NUMPAD0);
 static_assert(KeyDecimal == DIK_DECIMAL);
 static_assert(KeyNumpadEnter == DIK_NUMPADENTER);
 
+static_assert(sizeof(JoystickStateRecord) == sizeof(DIJOYSTATE));
+static_assert(offsetof(JoystickStateRecord, Z) == offsetof(DIJOYSTATE, lZ));
+static_assert(offsetof(JoystickStateRecord, Rz) == offsetof(DIJOYSTATE, lRz));
+static_assert(offsetof(JoystickStateRecord, Sliders) == offsetof(DIJOYSTATE, rglSlider));
+static_assert(offsetof(JoystickStateRecord, Pov) == offsetof(DIJOYSTATE, rgdwPOV));
+static_assert(offsetof(JoystickStateRecord, Buttons) == offsetof(DIJOYSTATE, rgbButtons));
+static_assert(sizeof(JoystickInstance::Guid) == sizeof(GUID));
+
 static_assert(sizeof(MouseStateRecord) == sizeof(DIMOUSESTATE));
 static_assert(offsetof(MouseStateRecord, X) == offsetof(DIMOUSESTATE, lX));
 static_assert(offsetof(MouseStateRecord, Y) == offsetof(DIMOUSESTATE, lY));
@@ -52,6 +61,7 @@ struct InputObject {
 struct InputDevice {
   IDirectInputDevice7A* Device = nullptr;
   bool Mouse = false;
+  bool Joystick = false;
 };
 
 namespace {
@@ -61,7 +71,7 @@ namespace {
 constexpr DWORD CooperativeFlags = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;
 static_assert(CooperativeFlags == 6);
 
-bool CreateDevice(InputObject* input, REFGUID which, bool mouse, InputDevice** device) {
+bool CreateDevice(InputObject* input, REFGUID which, bool mouse, InputDevice** device, bool joystick = false) {
   if (!device) return false;
   *device = nullptr;
   if (!input) return false;
@@ -75,6 +85,7 @@ bool CreateDevice(InputObject* input, REFGUID which, bool mouse, InputDevice** d
   }
   d->Device = static_cast<IDirectInputDevice7A*>(made);
   d->Mouse = mouse;
+  d->Joystick = joystick;
   *device = d;
   return true;
 }
@@ -108,6 +119,31 @@ bool InputCreateMouse(InputObject* input, InputDevice** mouse) {
   return CreateDevice(input, GUID_SysMouse, true, mouse);
 }
 
+namespace {
+
+BOOL CALLBACK TakeFirstJoystick(LPCDIDEVICEINSTANCEA device, LPVOID found) {
+  *static_cast<GUID*>(found) = device->guidInstance;
+  return DIENUM_STOP;
+}
+
+}  // namespace
+
+bool InputFindJoystick(InputObject* input, JoystickInstance* found) {
+  if (!input || !found) return false;
+  GUID first = GUID_NULL;
+  if (FAILED(input->Input->EnumDevices(DIDEVTYPE_JOYSTICK, TakeFirstJoystick, &first, DIEDFL_ATTACHEDONLY)) ||
+      first == GUID_NULL)
+    return false;
+  std::memcpy(found->Guid, &first, sizeof first);
+  return true;
+}
+
+bool InputCreateJoystick(InputObject* input, const JoystickInstance& instance, InputDevice** joystick) {
+  GUID which;
+  std::memcpy(&which, instance.Guid, sizeof which);
+  return CreateDevice(input, which, false, joystick, true);
+}
+
 void InputRelease(InputObject* input) {
   if (!input) return;
   input->Input->Release();
@@ -117,7 +153,8 @@ void InputRelease(InputObject* input) {
 bool InputSetDataFormat(InputDevice* device) {
   if (!device) return false;
   // The mouse format reports relative motion.
-  return SUCCEEDED(device->Device->SetDataFormat(device->Mouse ? &c_dfDIMouse : &c_dfDIKeyboard));
+  const DIDATAFORMAT* format = device->Joystick ? &c_dfDIJoystick : device->Mouse ? &c_dfDIMouse : &c_dfDIKeyboard;
+  return SUCCEEDED(device->Device->SetDataFormat(format));
 }
 
 bool InputSetCooperativeLevel(InputDevice* device) {
@@ -133,6 +170,23 @@ bool InputSetBufferSize(InputDevice* device, uint32_t entries) {
   property.diph.dwHow = DIPH_DEVICE;  // the whole device
   property.dwData = entries;
   return SUCCEEDED(device->Device->SetProperty(DIPROP_BUFFERSIZE, &property.diph));
+}
+
+bool InputSetAxisRange(InputDevice* device, int32_t lowest, int32_t highest) {
+  if (!device) return false;
+  DIPROPRANGE property{};
+  property.diph.dwSize = sizeof property;
+  property.diph.dwHeaderSize = sizeof property.diph;
+  property.diph.dwObj = 0;
+  property.diph.dwHow = DIPH_DEVICE;  // every axis
+  property.lMin = lowest;
+  property.lMax = highest;
+  return SUCCEEDED(device->Device->SetProperty(DIPROP_RANGE, &property.diph));
+}
+
+bool InputPoll(InputDevice* device) {
+  // DI_NOEFFECT (a device that reports by itself) is a success too.
+  return device && SUCCEEDED(device->Device->Poll());
 }
 
 bool InputSetEventNotification(InputDevice* device) {
