@@ -32,7 +32,7 @@ bool ReadTextFile(const std::string& path, std::string& text, int& error, std::s
   error = status.Error;
   if (!status.Opened || status.Error != 0) {
     text.clear();
-    why = status.Error == FileNotRegular ? std::string("not a regular file but ") + FileKindText(path.c_str())
+    why = status.Error == FileNotRegular || status.Error == EISDIR ? std::string("not a regular file but ") + FileKindText(path.c_str())
                                          : FileErrorText(status.Error);
     return false;
   }
