@@ -4,7 +4,8 @@
 # operation-method dialog's glyphs against the font's and Escape on it,
 # keys held through xdotool, screenshots compared, sound written by SDL's
 # disk driver, the NVRAM file across two starts, a focus change, a second
-# copy that leaves the first running and focused, a window (-w) and
+# copy that leaves the first running and focused, a game pad (SDL's
+# virtual joystick) with --volume, F7 and the screenshot key, a window (-w) and
 # Alt+Enter, full screen without a window manager, and last the X server
 # killed under a running copy.
 #
@@ -206,6 +207,61 @@ before=$(stat -c %Y.%i "$nvram")
 kill -HUP "$hangup"
 ends_with_zero "$hangup" 10 || fail "SIGHUP did not end the program with exit code 0"
 [ "$(stat -c %Y.%i "$nvram")" != "$before" ] || fail "the NVRAM file was not written after SIGHUP"
+
+# --- a game pad (SDL's virtual joystick), the volume, the screenshot key ---
+# The pad is moved through the file SELVARINTH_TEST_PAD names, by SDL's
+# numbers: button 4 Back, 6 Start, 9 left shoulder. The volume is half,
+# then one step up with F7 (kept in the controls file at the end); F11
+# saves the screen.
+mkdir -p "$work/pictures" "$work/config"
+: >"$work/pad.txt"
+pad() { echo "$*" >>"$work/pad.txt"; }
+SELVARINTH_TEST_PAD="$work/pad.txt" XDG_PICTURES_DIR="$work/pictures" XDG_CONFIG_HOME="$work/config" \
+  start pad -k --volume 50
+padrun=$started
+framed pad0 30 || fail "no frame picture with the game pad"
+sleep 1
+shot pad0
+pad button 4 1; sleep 0.2; pad button 9 1; sleep 0.3; pad button 9 0; sleep 0.2; pad button 4 0
+sleep 0.7
+shot pad_credited
+differs pad0 pad_credited "$viewport" || fail "Key In (pad Back + left shoulder) changed nothing on the screen"
+pad button 6 1; sleep 0.15; pad button 6 0
+sleep 0.3
+shot padspin1
+sleep 0.3
+shot padspin2
+differs padspin1 padspin2 "$reels" || fail "the reels did not move after the pad's Start"
+hold F7
+sleep 0.3
+shot padvolume
+differs padspin2 padvolume "708x36+232+158" || fail "F7 showed no volume in the address field"
+hold F11
+sleep 0.5
+picture=$(ls "$work"/pictures/selvarinth/selvarinth_*.png 2>/dev/null | head -1)
+[ -n "$picture" ] || fail "F11 saved no screenshot in \$XDG_PICTURES_DIR/selvarinth"
+grep -q "screenshot saved to $picture" "$work/pad.log" || fail "the screenshot's place was not said on stderr"
+# The screenshot is the picture as shown, frame picture included: at twice
+# its size it is the screen's (0, 32) 1280 x 960, here compared in the
+# frame picture's menu bar and left column, which do not move.
+convert "$picture" -scale 200% "$work/shot2x.png"
+for region in 1280x54+0+0 120x680+0+200; do
+  convert "$work/shot2x.png" -crop "$region" +repage "$work/a.png"
+  y=${region##*+}; rest=${region%+*}
+  convert "$work/padvolume.png" -crop "${rest}+$(( y + 32 ))" +repage "$work/b.png"
+  n=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
+  [ "${n%%.*}" = 0 ] || fail "the screenshot is not the screen in $region ($n pixels differ)"
+done
+hold Escape 0.5
+ends_with_zero "$padrun" 10 || fail "Escape did not end the copy with the pad"
+grep -qx "VOLUME = 60" "$work/config/selvarinth/controls.conf" || fail "the volume set with F7 was not kept"
+# The operator-key bell at half the volume: its peak about half of the first
+# run's, at full volume.
+peak() { od -An -v -t d2 "$1" | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'; }
+full=$(peak "$work/first.raw")
+half=$(peak "$work/pad.raw")
+awk -v f="$full" -v h="$half" 'BEGIN { exit !(f > 4000 && h > 0.4 * f && h < 0.65 * f) }' ||
+  fail "at --volume 50 the sound's peak is $half against $full at full volume"
 
 # --- a second copy leaves the first running and focused --------------------
 start third -k

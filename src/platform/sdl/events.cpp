@@ -256,6 +256,7 @@ void PumpEvents(int waitMs) {
     if (waitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(waitMs, EventLookMs)));
     return;
   }
+  ServiceTestPad();
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
   if (waitMs > 0) {

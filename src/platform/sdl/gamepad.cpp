@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/pad.h"
 #include "platform/sdl/host.h"
@@ -65,8 +68,57 @@ void Gather() {
 
 namespace sdl {
 
+namespace {
+
+// The test pad (ServiceTestPad).
+SDL_Joystick* TestPad = nullptr;
+std::string TestPadFile;
+size_t TestPadRead = 0;  // bytes of the file already taken
+
+void AttachTestPad() {
+  const char* file = std::getenv("SELVARINTH_TEST_PAD");
+  if (!file || !*file) return;
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, AxisCount,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (index < 0 || !(TestPad = SDL_JoystickOpen(index))) {
+    std::fprintf(stderr, "selvarinth: no test pad: %s\n", SDL_GetError());
+    return;
+  }
+  TestPadFile = file;
+}
+
+}  // namespace
+
+void ServiceTestPad() {
+  if (!TestPad) return;
+  // A regular file only (the read refuses anything else without waiting),
+  // and only what was added since.
+  static char text[65536];
+  FileStatus status;
+  const size_t n = FileRead(TestPadFile.c_str(), text, sizeof text, &status);
+  if (!status.Opened || n <= TestPadRead) return;
+  size_t at = TestPadRead;
+  for (;;) {
+    const char* start = text + at;
+    const void* newline = std::memchr(start, '\n', n - at);
+    if (!newline) break;
+    const std::string line(start, static_cast<const char*>(newline));
+    at += line.size() + 1;
+    char what[16] = {};
+    int number = 0, value = 0;
+    if (std::sscanf(line.c_str(), "%15s %d %d", what, &number, &value) != 3) continue;
+    if (std::strcmp(what, "button") == 0)
+      SDL_JoystickSetVirtualButton(TestPad, number, static_cast<Uint8>(value != 0));
+    else if (std::strcmp(what, "axis") == 0)
+      SDL_JoystickSetVirtualAxis(TestPad, number, static_cast<Sint16>(std::clamp(value, -32768, 32767)));
+  }
+  TestPadRead = at;
+  SDL_JoystickUpdate();
+}
+
 void StartGamePads() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;  // no pads then, and no word
+  AttachTestPad();
   if (const std::string file = UserSettingsFile("gamecontrollerdb.txt", ""); !file.empty() && IsRegularFileAt(file.c_str()))
     SDL_GameControllerAddMappingsFromFile(file.c_str());
   // Pads already there come as added events too.

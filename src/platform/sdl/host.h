@@ -81,6 +81,11 @@ void GamePadEvent(const SDL_Event& e);
 void ReleaseGamePadInput();
 // The state of all open pads together, in the layer's joystick record.
 void ReadGamePads(JoystickStateRecord& state);
+// The end-to-end test's pad: where SELVARINTH_TEST_PAD names a file at
+// start, an SDL virtual game controller is attached, and the lines added
+// to that file since the last look ("button N 0|1", "axis N VALUE", SDL's
+// numbers) move it. Main thread, every pump; nothing without the variable.
+void ServiceTestPad();
 
 // --- events (events.cpp) ------------------------------------------------
 // Takes what SDL has queued and dispatches it: window messages to the
