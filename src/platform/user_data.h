@@ -25,6 +25,9 @@ std::string UserSettingsFile(const char* name, const char* dataFolder);
 std::string UserControlsFile(const char* dataFolder);
 // True where the controls file is an .ini file of sections.
 bool ControlsFileHasSections();
+// True where the settings files are in the NVRAM's folder (Windows), so
+// that the caller must find that folder first.
+bool SettingsBesideData();
 // Makes the folder of the settings files where it is missing (for the user
 // alone); false with the reason in `why`.
 bool MakeUserSettingsFolder(const char* dataFolder, std::string& why);

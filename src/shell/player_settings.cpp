@@ -45,8 +45,10 @@ bool ReadTextFile(const std::string& path, std::string& text, int& error, std::s
   return true;
 }
 
-// The NVRAM's folder, where Windows keeps the settings too.
+// The NVRAM's folder, where Windows keeps the settings too; elsewhere
+// nothing is looked for (FindExeDir may make the user's data folder).
 std::string DataFolder() {
+  if (!SettingsBesideData()) return {};
   FindExeDir();
   return NvramDir[0] ? NvramDir : ExeDir;
 }

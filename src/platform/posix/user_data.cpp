@@ -44,6 +44,8 @@ std::string UserControlsFile(const char* dataFolder) { return UserSettingsFile("
 
 bool ControlsFileHasSections() { return false; }
 
+bool SettingsBesideData() { return false; }
+
 bool MakeUserSettingsFolder(const char*, std::string& why) {
   return !PrivateUserFolder("XDG_CONFIG_HOME", ".config", "selvarinth", why).empty();
 }

@@ -56,6 +56,8 @@ std::string UserControlsFile(const char* dataFolder) { return UserSettingsFile("
 
 bool ControlsFileHasSections() { return true; }
 
+bool SettingsBesideData() { return true; }
+
 // The data folder is there already: the program's own, or made for the NVRAM.
 bool MakeUserSettingsFolder(const char*, std::string&) { return true; }
 
