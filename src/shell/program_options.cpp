@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,9 @@ Controls and sound:
                        exit
   --volume 0..100      the sound's volume (default: the controls file's, else
                        100); F6 and F7 lower and raise it, F5 mutes
+
+F11 or Print Screen saves the screen as a PNG in $XDG_PICTURES_DIR/selvarinth
+(else ~/Pictures/selvarinth).
 
   --help               show this text and exit
   --version            show the version and exit
@@ -133,3 +137,44 @@ bool ReadProgramOptions(int argc, const char* const* argv, ProgramOptions& optio
 }
 
 const char* ProgramUsageText() { return UsageText; }
+
+bool TakeControlsOptions(const char* argumentText, ControlsOptions& options, std::string& rest, std::string& error) {
+  // Words, and each word without its quotes.
+  std::vector<std::string> words, values;
+  for (const char* p = argumentText ? argumentText : ""; *p;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!*p) break;
+    const char* start = p;
+    std::string value;
+    bool quoted = false;
+    while (*p && (quoted || (*p != ' ' && *p != '\t'))) {
+      if (*p == '"')
+        quoted = !quoted;
+      else
+        value += *p;
+      ++p;
+    }
+    words.emplace_back(start, p);
+    values.push_back(value);
+  }
+  // The same options, read as the SDL program reads them.
+  std::vector<const char*> argv = {"selvarinth"};
+  std::vector<bool> taken(words.size(), false);
+  rest.clear();
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& v = values[i];
+    const bool withValue = v == "--keys" || v == "--controls" || v == "--volume";
+    const bool joined = v.rfind("--keys=", 0) == 0 || v.rfind("--controls=", 0) == 0 || v.rfind("--volume=", 0) == 0;
+    if (withValue || joined) {
+      argv.push_back(values[i].c_str());
+      if (withValue && i + 1 < words.size()) argv.push_back(values[++i].c_str());
+      continue;
+    }
+    if (!rest.empty()) rest += ' ';
+    rest += words[i];
+  }
+  ProgramOptions read;
+  if (!ReadProgramOptions(static_cast<int>(argv.size()), argv.data(), read, error)) return false;
+  options = read.Controls;
+  return true;
+}

@@ -25,3 +25,11 @@ bool ReadProgramOptions(int argc, const char* const* argv, ProgramOptions& optio
 
 // The --help text.
 const char* ProgramUsageText();
+
+// The Windows program's command line is one text, the game's -K, -M, -C
+// anywhere in it. The controls options (--keys NAME, --controls FILE, with
+// the file in double quotes where it has blanks, --volume N, each also as
+// --name=value) are taken out of it before the game's walk sees them, so
+// that a file name's "-m" chooses nothing. `rest` gets the other words as
+// they were. False, with the reason in `error`, as ReadProgramOptions.
+bool TakeControlsOptions(const char* argumentText, ControlsOptions& options, std::string& rest, std::string& error);
