@@ -255,13 +255,24 @@ done
 hold Escape 0.5
 ends_with_zero "$padrun" 10 || fail "Escape did not end the copy with the pad"
 grep -qx "VOLUME = 60" "$work/config/selvarinth/controls.conf" || fail "the volume set with F7 was not kept"
-# The operator-key bell at half the volume: its peak about half of the first
-# run's, at full volume.
+
+# --- the volume: the operator-key bell alone, at full volume and at half ---
+# (on the attract screen, before its tune: nothing else plays)
 peak() { od -An -v -t d2 "$1" | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'; }
-full=$(peak "$work/first.raw")
-half=$(peak "$work/pad.raw")
-awk -v f="$full" -v h="$half" 'BEGIN { exit !(f > 4000 && h > 0.4 * f && h < 0.65 * f) }' ||
-  fail "at --volume 50 the sound's peak is $half against $full at full volume"
+for level in 100 50; do
+  start "bell$level" -k --volume "$level"
+  bell=$started
+  framed "bell$level" 30 || fail "no frame picture at --volume $level"
+  sleep 0.5
+  hold F8 0.8
+  sleep 0.3
+  hold Escape 0.5
+  ends_with_zero "$bell" 10 || fail "Escape did not end the copy at --volume $level"
+done
+full=$(peak "$work/bell100.raw")
+half=$(peak "$work/bell50.raw")
+awk -v f="$full" -v h="$half" 'BEGIN { exit !(f > 4000 && h > 0.45 * f && h < 0.55 * f) }' ||
+  fail "at --volume 50 the bell's peak is $half against $full at full volume"
 
 # --- a second copy leaves the first running and focused --------------------
 start third -k
