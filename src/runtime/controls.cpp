@@ -46,7 +46,8 @@ struct NamedKey {
 
 // The keys by the names of their DirectInput codes, without "DIK_".
 constexpr NamedKey KeyNames[] = {
-    {"ESCAPE", KeyEscape}, {"ESC", KeyEscape}, {"1", Key1}, {"2", Key2}, {"3", Key3}, {"4", Key4}, {"5", Key5}, {"6", Key6},
+    {"ESCAPE", KeyEscape}, {"ESC", KeyEscape},
+    {"1", Key1}, {"2", Key2}, {"3", Key3}, {"4", Key4}, {"5", Key5}, {"6", Key6},
     {"7", Key7}, {"8", Key8}, {"9", Key9}, {"0", Key0}, {"MINUS", KeyMinus}, {"EQUALS", KeyEquals},
     {"BACK", KeyBack}, {"TAB", KeyTab}, {"Q", KeyQ}, {"W", KeyW}, {"E", KeyE}, {"R", KeyR}, {"T", KeyT},
     {"Y", KeyY}, {"U", KeyU}, {"I", KeyI}, {"O", KeyO}, {"P", KeyP}, {"LBRACKET", KeyLBracket},
@@ -302,7 +303,8 @@ bool ApplyControlsText(std::string_view text, std::string_view name, ControlMap&
       return;
     }
     const int control = ControlNamed(left);
-    if (control < 0) return bad("unknown button " + Printable(left) + " (the buttons are those --print-controls lists)");
+    if (control < 0)
+      return bad("unknown button " + Printable(left) + " (the buttons are those --print-controls lists)");
     Binding bindings[MaxBindings];
     int count = 0;
     for (const std::string_view word : Words(right)) {

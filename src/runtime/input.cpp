@@ -87,11 +87,9 @@ void PollMouse() {
   InputGetDeviceState(lpDIDMouse, sizeof MouseState, &MouseState);
   // The pad moves the hand with its stick and clicks with CLICK.
   if (ControlsDown & ControlBit(Control::Click)) MouseState.Buttons[0] |= 0x80;
-  MouseState.X += StickMotion(JoystickState.X);
-  MouseState.Y += StickMotion(JoystickState.Y);
   // 64-bit sums: a device may report any motion at all.
-  CursorX = Clamp(int64_t{CursorX} + MouseState.X, ViewportWidth);
-  CursorY = Clamp(int64_t{CursorY} + MouseState.Y, ViewportHeight);
+  CursorX = Clamp(int64_t{CursorX} + MouseState.X + StickMotion(JoystickState.X), ViewportWidth);
+  CursorY = Clamp(int64_t{CursorY} + MouseState.Y + StickMotion(JoystickState.Y), ViewportHeight);
   const int px = CursorX * 512 / ViewportWidth;
   const int py = CursorY * 256 / ViewportHeight;
 
@@ -138,7 +136,6 @@ void PollMouse() {
 }
 
 void Advance(int32_t& hold, bool down) { hold = down ? hold + 1 : 0; }
-
 
 // A game pad is optional: none found, or one that cannot be set up, leaves
 // the program on keyboard and mouse without a word.
@@ -241,7 +238,8 @@ void PollInput(int32_t frameCounter) {
   ReadControls();
   constexpr uint32_t ProgramControls = ControlBit(Control::VolumeDown) | ControlBit(Control::VolumeUp) |
                                        ControlBit(Control::Mute) | ControlBit(Control::Screenshot);
-  if ((ControlsPressed & ProgramControls) && OnProgramControl) OnProgramControl(ControlsPressed & ProgramControls);
+  if ((ControlsPressed & ProgramControls) && OnProgramControl)
+    OnProgramControl(ControlsPressed & ProgramControls);
 
   StopLatch = InputLatch12 = InputLatch11 = InputLatch01 = InputLatch00 = 0xFF;
   HotkeyLatchB = HotkeyLatchA = 0xFF;

@@ -32,8 +32,9 @@ bool ReadTextFile(const std::string& path, std::string& text, int& error, std::s
   error = status.Error;
   if (!status.Opened || status.Error != 0) {
     text.clear();
-    why = status.Error == FileNotRegular || status.Error == EISDIR ? std::string("not a regular file but ") + FileKindText(path.c_str())
-                                         : FileErrorText(status.Error);
+    const bool notRegular = status.Error == FileNotRegular || status.Error == EISDIR;
+    why = notRegular ? std::string("not a regular file but ") + FileKindText(path.c_str())
+                     : FileErrorText(status.Error);
     return false;
   }
   if (status.FileSize > LargestControlsFile) {
@@ -114,7 +115,8 @@ bool SavePlayerSettings() {
 std::string SaveScreenshot(std::string& error) {
   const int width = CurrentMode.Width, height = CurrentMode.Height;
   PaletteEntry colours[256];
-  if (!lpDDSPrimary || !lpDDPalette || width <= 0 || height <= 0 || !PaletteGetEntries(lpDDPalette, 0, 256, colours)) {
+  if (!lpDDSPrimary || !lpDDPalette || width <= 0 || height <= 0 ||
+      !PaletteGetEntries(lpDDPalette, 0, 256, colours)) {
     error = "nothing is on the screen";
     return {};
   }

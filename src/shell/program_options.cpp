@@ -92,7 +92,8 @@ bool ReadProgramOptions(int argc, const char* const* argv, ProgramOptions& optio
       options.Controls.File = file;
     } else if (const char* keys = ValueOf("--keys", argc, argv, i, missing)) {
       if (!Is(keys, "keypad") && !Is(keys, "laptop")) {
-        error = missing ? "--keys needs a value: keypad or laptop" : std::string("--keys ") + keys + ": not keypad or laptop";
+        error = missing ? "--keys needs a value: keypad or laptop"
+                        : std::string("--keys ") + keys + ": not keypad or laptop";
         return false;
       }
       options.Controls.Keys = keys;
@@ -100,7 +101,8 @@ bool ReadProgramOptions(int argc, const char* const* argv, ProgramOptions& optio
       char* end = nullptr;
       const long level = std::strtol(volume, &end, 10);
       if (missing || !*volume || *end != '\0' || level < 0 || level > 100) {
-        error = missing ? "--volume needs a value 0..100" : std::string("--volume ") + volume + ": not a whole number 0..100";
+        error = missing ? "--volume needs a value 0..100"
+                        : std::string("--volume ") + volume + ": not a whole number 0..100";
         return false;
       }
       options.Controls.Volume = static_cast<int>(level);

@@ -119,7 +119,8 @@ void ServiceTestPad() {
 void StartGamePads() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;  // no pads then, and no word
   AttachTestPad();
-  if (const std::string file = UserSettingsFile("gamecontrollerdb.txt", ""); !file.empty() && IsRegularFileAt(file.c_str()))
+  const std::string file = UserSettingsFile("gamecontrollerdb.txt", "");
+  if (!file.empty() && IsRegularFileAt(file.c_str()))
     SDL_GameControllerAddMappingsFromFile(file.c_str());
   // Pads already there come as added events too.
 }
