@@ -15,6 +15,7 @@
 
 #include "platform/input.h"
 #include "platform/win32/host.h"
+#include "platform/win32/input_device.h"
 
 // The layer's key codes are DirectInput's, and its mouse record is
 // DirectInput's mouse state, so both pass through unchanged.
@@ -71,26 +72,30 @@ namespace {
 constexpr DWORD CooperativeFlags = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;
 static_assert(CooperativeFlags == 6);
 
-bool CreateDevice(InputObject* input, REFGUID which, bool mouse, InputDevice** device, bool joystick = false) {
+bool CreateDevice(InputObject* input, REFGUID which, Win32DeviceKind kind, InputDevice** device) {
   if (!device) return false;
   *device = nullptr;
   if (!input) return false;
   void* made = nullptr;
   if (FAILED(input->Input->CreateDeviceEx(which, IID_IDirectInputDevice7A, &made, nullptr)) || !made)
     return false;
-  auto* d = new (std::nothrow) InputDevice;
-  if (!d) {
-    static_cast<IDirectInputDevice7A*>(made)->Release();
-    return false;
-  }
-  d->Device = static_cast<IDirectInputDevice7A*>(made);
-  d->Mouse = mouse;
-  d->Joystick = joystick;
-  *device = d;
-  return true;
+  *device = Win32InputDeviceOver(static_cast<IDirectInputDevice7A*>(made), kind);
+  return *device != nullptr;
 }
 
 }  // namespace
+
+InputDevice* Win32InputDeviceOver(IDirectInputDevice7A* device, Win32DeviceKind kind) {
+  auto* d = new (std::nothrow) InputDevice;
+  if (!d) {
+    device->Release();
+    return nullptr;
+  }
+  d->Device = device;
+  d->Mouse = kind == Win32DeviceKind::Mouse;
+  d->Joystick = kind == Win32DeviceKind::Joystick;
+  return d;
+}
 
 bool InputCreate(InputObject** input) {
   if (!input) return false;
@@ -112,11 +117,11 @@ bool InputCreate(InputObject** input) {
 }
 
 bool InputCreateKeyboard(InputObject* input, InputDevice** keyboard) {
-  return CreateDevice(input, GUID_SysKeyboard, false, keyboard);
+  return CreateDevice(input, GUID_SysKeyboard, Win32DeviceKind::Keyboard, keyboard);
 }
 
 bool InputCreateMouse(InputObject* input, InputDevice** mouse) {
-  return CreateDevice(input, GUID_SysMouse, true, mouse);
+  return CreateDevice(input, GUID_SysMouse, Win32DeviceKind::Mouse, mouse);
 }
 
 namespace {
@@ -141,7 +146,7 @@ bool InputFindJoystick(InputObject* input, JoystickInstance* found) {
 bool InputCreateJoystick(InputObject* input, const JoystickInstance& instance, InputDevice** joystick) {
   GUID which;
   std::memcpy(&which, instance.Guid, sizeof which);
-  return CreateDevice(input, which, false, joystick, true);
+  return CreateDevice(input, which, Win32DeviceKind::Joystick, joystick);
 }
 
 void InputRelease(InputObject* input) {
