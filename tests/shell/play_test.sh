@@ -73,8 +73,9 @@ cp "$image" "$work/game/SLVR52_F.EXP"
 export XDG_RUNTIME_DIR=$work/runtime SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk LANG=C.UTF-8
 nvram=$work/game/SLVR52_F.DAT
 # In a sanitized build: the session bus library keeps a buffer when there
-# is no session bus to connect to, as here; that is not the program's.
-echo "leak:libdbus-1.so" >"$work/lsan.supp"
+# is no session bus to connect to, as here, and the PulseAudio client
+# library one of its own; neither is the program's.
+printf 'leak:libdbus-1.so\nleak:libpulse.so\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 
 # start NAME [OPTIONS]: starts a copy; its pid in $started.
@@ -257,10 +258,32 @@ ends_with_zero "$padrun" 10 || fail "Escape did not end the copy with the pad"
 grep -qx "VOLUME = 60" "$work/config/selvarinth/controls.conf" || fail "the volume set with F7 was not kept"
 
 # --- the volume: the operator-key bell alone, at full volume and at half ---
-# (on the attract screen, before its tune: nothing else plays)
+# (on the attract screen, before its tune: nothing else plays), recorded
+# from the null sink of a PulseAudio server of the test's own, played to
+# by SDL's pulseaudio driver; SDL's disk driver where there is no server.
 peak() { od -An -v -t d2 "$1" | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'; }
+pulse=
+if command -v pulseaudio >/dev/null && command -v pactl >/dev/null && command -v parec >/dev/null; then
+  mkdir -p "$work/pulse" "$work/pulse-home"
+  chmod 700 "$work/pulse"
+  export PULSE_RUNTIME_PATH=$work/pulse PULSE_SERVER=unix:$work/pulse/native
+  HOME=$work/pulse-home DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio --daemonize=no --exit-idle-time=-1 -n \
+    --use-pid-file=no --log-level=error --load="module-native-protocol-unix auth-anonymous=1" \
+    --load="module-null-sink sink_name=selvarinth_test rate=44100 channels=1" >"$work/pulseaudio.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && { pulse=1; break; }; sleep 0.1; done
+  [ -n "$pulse" ] && pactl set-default-sink selvarinth_test
+fi
+[ -n "$pulse" ] || echo "play_test: no PulseAudio server here; the volume is measured on SDL's disk driver"
 for level in 100 50; do
-  start "bell$level" -k --volume "$level"
+  if [ -n "$pulse" ]; then
+    parec -d selvarinth_test.monitor --raw --format=s16le --rate=44100 --channels=1 >"$work/bell$level.pulse" &
+    recorder=$!
+    pids+=($recorder)
+    SDL_AUDIODRIVER=pulseaudio start "bell$level" -k --volume "$level"
+  else
+    start "bell$level" -k --volume "$level"
+  fi
   bell=$started
   framed "bell$level" 30 || fail "no frame picture at --volume $level"
   sleep 0.5
@@ -268,6 +291,11 @@ for level in 100 50; do
   sleep 0.3
   hold Escape 0.5
   ends_with_zero "$bell" 10 || fail "Escape did not end the copy at --volume $level"
+  if [ -n "$pulse" ]; then
+    kill "$recorder" 2>/dev/null
+    wait "$recorder" 2>/dev/null
+    mv "$work/bell$level.pulse" "$work/bell$level.raw"
+  fi
 done
 full=$(peak "$work/bell100.raw")
 half=$(peak "$work/bell50.raw")
