@@ -9,9 +9,10 @@
 #
 # The programs land in build/win32/bin and build/win64/bin (selvarinth.exe
 # and selvarinth-headless.exe beside SLVR52_F.EXP), the test programs in
-# build/win*/tests, the benchmarks in build/win*/bench. The package a
-# Windows player gets is made from the 32-bit build:
-# build/windows-package/selvarinth-VERSION-win32/ and its zip.
+# build/win*/tests, the benchmarks in build/win*/bench. The packages a
+# Windows player gets are made from the 32-bit build:
+# build/windows-package/selvarinth-VERSION-win32/ and its zip, and the
+# installer build/windows-package/selvarinth-VERSION-setup.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,8 +32,8 @@ for target in win32:mingw-i686 win64:mingw-x86_64; do
 done
 
 # The package: the 32-bit programs (they run on 32- and 64-bit Windows
-# alike), the demo game image and README-Windows.txt (with Windows line
-# ends), in one folder and its zip. The game itself is part of it: without
+# alike), the demo game image, README-Windows.txt and the licences, in one
+# folder and its zip. The game itself is part of it: without
 # selvarinth.exe there is no package.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/win32/CMakeCache.txt)
 name=selvarinth-$version-win32
@@ -49,6 +50,19 @@ for file in selvarinth.exe selvarinth-headless.exe; do
   i686-w64-mingw32-objdump -f "$package/$name/$file" | grep -q 'file format pei-i386' ||
     { echo "build-windows.sh: $file is not a 32-bit Windows program" >&2; exit 1; }
 done
-sed 's/$/\r/' packaging/windows/README-Windows.txt >"$package/$name/README-Windows.txt"
+# The texts with Windows line ends, as the 32-bit build made them (not the
+# installer's marker: the zip copy keeps its book-keeping beside the game).
+for file in README-Windows.txt LICENSE.txt THIRD-PARTY.txt; do
+  cp "build/win32/packaging/windows/$file" "$package/$name/"
+done
 (cd "$package" && cmake -E tar cf "$name.zip" --format=zip "$name")
 echo "build-windows.sh: the Windows package is $package/$name.zip"
+
+# The installer, made by CPack with NSIS from the same 32-bit build
+# (packaging/windows).
+setup=selvarinth-$version-setup.exe
+rm -f "build/win32/$setup" "$package/$setup"
+(cd build/win32 && cpack -G NSIS >cpack-nsis.log 2>&1) ||
+  { cat build/win32/cpack-nsis.log >&2; echo "build-windows.sh: CPack could not make the installer" >&2; exit 1; }
+mv "build/win32/$setup" "$package/$setup"
+echo "build-windows.sh: the Windows installer is $package/$setup"

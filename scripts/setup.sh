@@ -26,12 +26,14 @@ packages=(
   libsdl2-dev xvfb xdotool openbox imagemagick x11-utils  # the SDL program and its test under a virtual X server
   libx11-dev                # the SDL program's X requests: a lost display, a second copy's activation
   desktop-file-utils        # checks the package's desktop entry
+  lintian appstream man-db  # check the Debian package, its AppStream data and its manual pages
 )
 if [ "$windows" = 1 ]; then
   packages+=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix  # the Windows cross compilers (MinGW-w64, GCC 12)
     googletest                                           # GoogleTest's sources, compiled for Windows
     libz-mingw-w64-dev                                   # zlib for the Windows PNG writer and reader
+    nsis                                                 # makensis: the Windows installer
     pulseaudio pulseaudio-utils                          # a null sink as DirectSound's device under Wine; parec
                                                          # records it in the Windows program's end-to-end test
   )

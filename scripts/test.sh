@@ -3,8 +3,8 @@
 # packages, then builds and runs the whole suite twice, once plain and once
 # under AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as
 # errors both times; runs the fuzz targets; and cross-builds both Windows
-# architectures and runs their suites under Wine, then the 32-bit Windows
-# program end to end.
+# architectures and runs their suites under Wine, then the Windows
+# installer and the 32-bit Windows program end to end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -76,6 +76,15 @@ else
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --repeat until-pass:2
     WINEPREFIX="$PWD/$dir/wine" wineserver -k 2>/dev/null || true
   done
+  # The Windows installer: installed, played and uninstalled silently
+  # under Wine in a prefix of its own (without wine32 it is skipped).
+  status=0
+  bash tests/shell/windows_install_test.sh build/windows-package build/win32/wine-install || status=$?
+  if [ "$status" = 77 ]; then
+    echo "test.sh: the Windows installer's test was skipped (the line above says why)"
+  elif [ "$status" != 0 ]; then
+    exit "$status"
+  fi
   # The 32-bit program a player starts, end to end under Wine, in a session
   # of its own (it stops its own Wine server; without wine32 it is skipped).
   status=0

@@ -6,7 +6,8 @@
 // face of ButtonWidths[i] x 32 bytes in the reserved palette entries.
 //
 // Released: silver face, white upper-left and grey-and-black lower-right
-// bevel, the label engraved in grey (a white line under its right edge).
+// bevel, the label in grey, in bold strokes and without the white
+// engraving line under it, which made it look like a disabled one.
 // Pressed: the bevel inverted, the label in yellow with a black shadow,
 // one pixel lower. English labels use the capitals of LABEL_FONT_TXT,
 // Chinese ones the program's own font (video/text.h).
@@ -58,7 +59,18 @@ bool LoadCapitals(const char* path) {
   return !inside;
 }
 
-// The label's ink on a canvas as big as the button.
+// Every stroke one column wider to the right, so that the grey label
+// stands out of the silver face; a one-column gap between two strokes is
+// left open (a column is inked only where the one after it is blank).
+Mask Embolden(const Mask& ink, int width) {
+  Mask out = ink;
+  for (int y = 0; y < ButtonHeight; ++y)
+    for (int x = 0; x + 1 < width; ++x)
+      if (ink[y][x] && !ink[y][x + 1] && (x + 2 >= width || !ink[y][x + 2])) out[y][x + 1] = true;
+  return out;
+}
+
+// The label's ink on a canvas as big as the button, in bold strokes.
 Mask LabelInk(const ButtonLabel& label, bool chinese, int width) {
   Mask ink(ButtonHeight, std::vector<bool>(width, false));
   if (chinese) {
@@ -67,7 +79,7 @@ Mask LabelInk(const ButtonLabel& label, bool chinese, int width) {
     DrawText(target, 0, 0, label.Chinese, 1, -1);
     for (int y = 0; y < ButtonHeight; ++y)
       for (int x = 0; x < width; ++x) ink[y][x] = canvas[y][x] != 0;
-    return ink;
+    return Embolden(ink, width);
   }
   int y = 0;
   for (const char* line = label.English; *line;) {
@@ -84,7 +96,9 @@ Mask LabelInk(const ButtonLabel& label, bool chinese, int width) {
     y += 7 + 3;  // seven rows of capitals, three between lines
     line = *end ? end + 1 : end;
   }
-  return ink;
+  // The blank column between two letters stays open (see Embolden), so
+  // DOUBLE and STOP A keep their width and a column clear of the bevel.
+  return Embolden(ink, width);
 }
 
 // Moves the ink so that its bounding box is centred on the button.
@@ -117,12 +131,12 @@ std::vector<uint8_t> Face(const Mask& label, int width, bool pressed) {
     for (int y = inset; y <= y1; ++y) put(inset, y, tl), put(x1, y, br);
   };
   const int shift = pressed ? 1 : 0;
-  const uint8_t shadow = pressed ? Black : White, colour = pressed ? Yellow : Grey;
-  for (int pass = 0; pass < 2; ++pass)
+  const uint8_t colour = pressed ? Yellow : Grey;
+  for (int pass = pressed ? 0 : 1; pass < 2; ++pass)
     for (int y = 0; y < ButtonHeight; ++y)
       for (int x = 0; x < width; ++x)
         if (label[y][x]) {
-          if (pass == 0) put(x + 1, y + shift + 1, shadow);
+          if (pass == 0) put(x + 1, y + shift + 1, Black);
           else put(x, y + shift, colour);
         }
   if (pressed) {

@@ -195,6 +195,28 @@ static void draw_reel_frame(void) {
   light_pay_line(0);
 }
 
+/* The cabinet's buttons by name on the bottom row, in the order of its
+ * panel and each over its own place on it: columns 0-5, 6-11, 12-19,
+ * 20-25, 26-31, 32-37, 38-45, 46-51, 52-57 and 58-63 (the PC's strip of
+ * mouse buttons has the same order and widths, and stands right under this
+ * row; its keypad keys 4 5 6 1 2 3 . 0 ENTER + the same order too). The
+ * board cannot tell keys from mouse, so the row must be right under both.
+ * Where a name is longer than its place it is shortened; the colours
+ * alternate so that neighbours do not run together. */
+static const struct {
+  uint8_t col;
+  const char* name;
+} button_names[] = {
+    {1, "BIG"}, {6, "DOUBLE"}, {13, "SMALL"}, {20, "STOP A"}, {28, "B"},
+    {34, "C"},  {38, "ALL STOP"}, {47, "TAKE"}, {52, "START"}, {59, "BET"},
+};
+
+static void draw_button_names(void) {
+  uint8_t i;
+  for (i = 0; i < sizeof button_names / sizeof button_names[0]; ++i)
+    text(ROW_HINT, button_names[i].col, (i & 1) ? TB_CYAN : TB_WHITE, button_names[i].name);
+}
+
 static void draw_game_screen(void) {
   clear_tiles(ART_BG, TB_ART);
   fill(ROW_TITLE, 0, 1, 64, ART_STRIPE, TB_ART);
@@ -209,8 +231,7 @@ static void draw_game_screen(void) {
   text(5, PANEL_LEFT, TB_YELLOW, "BET");
   text(8, PANEL_LEFT, TB_YELLOW, "WIN");
   text(11, PANEL_LEFT, TB_YELLOW, "GAMES");
-  /* The buttons by name: the same in keyboard and mouse mode. */
-  text(ROW_HINT, 2, TB_WHITE, "START   BET   STOP A B C   ALL STOP   TAKE SCORE   DOUBLE UP");
+  draw_button_names();
   reels_show();
 }
 
@@ -508,7 +529,23 @@ static uint8_t count_step(uint32_t left) {
   return left < step ? (uint8_t)left : step;
 }
 
-static void clear_double_panel(void) { fill(14, 0, 9, 11, ART_PANEL, TB_ART); }
+/* The double up panel, rows 14-23 of the left panel, a blank row between
+ * any two lines: the heading, BIG over 8-13 on the left and SMALL over 1-6
+ * on the right, the drawn number under the side it belongs to (a 7 in the
+ * middle), and the rule for a 7. */
+#define DU_ROW_HEAD   14
+#define DU_ROW_CHOICE 16
+#define DU_ROW_RANGE  18
+#define DU_ROW_NUMBER 20  /* and 21: the digits are two tiles high */
+#define DU_ROW_SEVEN  23
+#define DU_ROWS       10
+#define DU_BIG_COL   1  /* "BIG" and "8-13" from here; the number's four columns too */
+#define DU_SMALL_COL 5  /* "SMALL" (to column 9, a column clear of the panel's edge) */
+#define DU_SMALL_RANGE 7  /* "1-6", flush right under SMALL as 8-13 is flush left under BIG */
+#define DU_SMALL_NUM 6  /* the number's four columns */
+#define DU_MID_COL   3
+
+static void clear_double_panel(void) { fill(DU_ROW_HEAD, 0, DU_ROWS, 11, ART_PANEL, TB_ART); }
 
 static void offer_win(void) {
   light_pay_line(0);
@@ -558,11 +595,11 @@ static void big_digit(volatile uint8_t* p, uint8_t digit) {
   p[ATTR_OFFSET] = p[ATTR_OFFSET + 1] = p[ATTR_OFFSET + 64] = p[ATTR_OFFSET + 65] = TB_BIGDIGIT;
 }
 
-/* The number of the double up on rows 19-20, in the four columns from
- * `col`: two digits, or one in the middle; 0 shows a question mark. */
+/* The number of the double up in the four columns from `col`: two digits,
+ * or one in the middle; 0 shows a question mark. */
 static void big_digits(uint8_t col, uint8_t value) {
-  volatile uint8_t* p = TILE_CODES + 19 * 64 + col;
-  fill(19, 0, 2, 11, ART_PANEL, TB_ART);
+  volatile uint8_t* p = TILE_CODES + DU_ROW_NUMBER * 64 + col;
+  fill(DU_ROW_NUMBER, 0, 2, 11, ART_PANEL, TB_ART);
   if (value >= 10) {
     big_digit(p, 1);
     big_digit(p + 2, (uint8_t)(value - 10));
@@ -571,16 +608,9 @@ static void big_digits(uint8_t col, uint8_t value) {
   }
 }
 
-/* The double up panel: BIG over 8-13 on the left, SMALL over 1-6 on the
- * right; the drawn number lands under the side it belongs to, a 7 in the
- * middle. */
-#define DU_BIG_COL   1  /* "BIG" and "8-13" from here; the number's four columns too */
-#define DU_SMALL_COL 6  /* "SMALL"; "1-6" and the number one further right */
-#define DU_MID_COL   3
-
 static void draw_choice(uint8_t choice) {
-  text(16, DU_BIG_COL, choice == B_STOPA ? TB_INVERSE : TB_CYAN, "BIG");
-  text(16, DU_SMALL_COL, choice == B_STOPC ? TB_INVERSE : TB_CYAN, "SMALL");
+  text(DU_ROW_CHOICE, DU_BIG_COL, choice == B_STOPA ? TB_INVERSE : TB_CYAN, "BIG");
+  text(DU_ROW_CHOICE, DU_SMALL_COL, choice == B_STOPC ? TB_INVERSE : TB_CYAN, "SMALL");
 }
 
 static void step_win(void) {
@@ -590,12 +620,12 @@ static void step_win(void) {
     begin_take();
   } else if ((pressed & B_STOPB) && win < 50000) {
     clear_double_panel();
-    text(14, PANEL_LEFT, TB_YELLOW, "DOUBLE UP");
+    text(DU_ROW_HEAD, PANEL_LEFT, TB_YELLOW, "DOUBLE UP");
     draw_choice(0);
-    text(17, DU_BIG_COL, TB_WHITE, "8-13");
-    text(17, (uint8_t)(DU_SMALL_COL + 1), TB_WHITE, "1-6");
+    text(DU_ROW_RANGE, DU_BIG_COL, TB_WHITE, "8-13");
+    text(DU_ROW_RANGE, DU_SMALL_RANGE, TB_WHITE, "1-6");
     big_digits(DU_MID_COL, 0);
-    text(22, 2, TB_WHITE, "7 LOSES");
+    text(DU_ROW_SEVEN, 2, TB_WHITE, "7 LOSES");
     message("BIG OR SMALL ?");
     state = ST_DOUBLE;
     timer = 0;
@@ -627,7 +657,7 @@ static void step_draw(void) {
     return;
   }
   drawn = (uint8_t)(random_below(13) + 1);
-  big_digits(drawn >= 8 ? DU_BIG_COL : drawn <= 6 ? DU_SMALL_COL : DU_MID_COL, drawn);
+  big_digits(drawn >= 8 ? DU_BIG_COL : drawn <= 6 ? DU_SMALL_NUM : DU_MID_COL, drawn);
   if ((guess == B_STOPA && drawn >= 8) || (guess == B_STOPC && drawn <= 6)) {
     win <<= 1;
     sound_play(SND_DOUBLE);

@@ -62,6 +62,7 @@ int FindExeDir() {
   NvramLoaded = 0;
   ExeDir[0] = '\0';
   NvramDir[0] = '\0';
+  NvramNoFolder[0] = '\0';
   char exe[DataPathSize];
   if (!ExecutablePath(exe, sizeof exe)) return 1;
   char* last = std::strrchr(exe, PathSeparator);
@@ -80,8 +81,10 @@ size_t DataFilePath(const char* name, char* path, size_t size) {
   if (size == 0) return 0;
   path[0] = '\0';
   size_t length = 0;
+  const bool nvram = std::strcmp(name, NvramName) == 0;
+  if (nvram && NvramNoFolder[0]) return 0;
   if (!IsSeparator(name[0])) {
-    const char* base = NvramDir[0] && std::strcmp(name, NvramName) == 0 ? NvramDir : ExeDir;
+    const char* base = NvramDir[0] && nvram ? NvramDir : ExeDir;
     length = std::strlen(base);
     if (length >= size) return 0;
     std::memcpy(path, base, length + 1);

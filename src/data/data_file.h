@@ -24,10 +24,19 @@ inline char ExeDir[DataPathSize];
 // see data/installed_copy.h), with its trailing separator; else empty.
 inline char NvramDir[DataPathSize];
 
+// Why the NVRAM file has no folder at all, where it has none: an installed
+// copy whose user data folder was refused (others may write in it, a link
+// stands in its place). Then the NVRAM file is neither read nor written
+// anywhere, since the installation's own folders are not the user's to
+// write. Empty otherwise.
+inline char NvramNoFolder[DataPathSize + 256];
+
 // Sets ExeDir from where the running executable really is, and clears
 // NvramLoaded. Always returns 1; ExeDir is left empty when the host cannot
 // say where the executable is. For an installed copy ExeDir becomes the
-// game image's folder and NvramDir the user's data folder.
+// game image's folder and NvramDir the user's data folder, or, where that
+// is refused, NvramNoFolder the reason. It may be called again: it reports
+// nothing and finds the same folders.
 int FindExeDir();
 
 // Writes the full path of data file `name` into `path` (room for `size`
@@ -36,7 +45,8 @@ int FindExeDir();
 // A name that starts with the separator is used as it is. Otherwise the
 // path is ExeDir (NvramDir for the NVRAM file, where that is set), then
 // the name, where leading "./" parts are dropped and each leading "../"
-// takes the path one directory up.
+// takes the path one directory up. The NVRAM file has no path (0) while
+// NvramNoFolder is set.
 size_t DataFilePath(const char* name, char* path, size_t size);
 
 // What a data-file operation found, for callers that report it; its Error

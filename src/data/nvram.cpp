@@ -19,6 +19,16 @@ static_assert(TablesAreInverse(), "a byte saved must load as itself");
 }  // namespace
 
 void LoadNvram() {
+  if (NvramNoFolder[0]) {
+    ShowWarning("The book-keeping has no folder of its own: %s. This run starts it blank and cannot save it.",
+                NvramNoFolder);
+    std::memset(&Memory[NvramBase], 0xFF, NvramSize);
+    NvramLoaded = 1;  // so that the end says it was not saved
+    return;
+  }
+  // Saves that a killed run left unfinished; this copy holds the lock, so
+  // none of them is being written.
+  if (char path[DataPathSize]; DataFilePath(NvramName, path, sizeof path) > 0) FileRemoveLeftTemporaries(path);
   uint8_t stored[NvramSize];
   DataFileStatus status;
   const size_t n = ReadDataFile(NvramName, stored, NvramSize, &status);
@@ -36,6 +46,11 @@ void LoadNvram() {
 }
 
 int SaveNvram() {
+  if (NvramNoFolder[0]) {
+    ShowWarning("%s: the book-keeping of this run cannot be saved: it has no folder of its own (%s).", NvramName,
+                NvramNoFolder);
+    return 0;
+  }
   uint8_t stored[NvramSize];
   for (size_t i = 0; i < NvramSize; ++i) stored[i] = NvramSaveTable[Memory[NvramBase + i]];
   DataFileStatus status;
@@ -43,4 +58,11 @@ int SaveNvram() {
   ShowWarning("%s: the NVRAM could not be saved (%s). The file keeps what it held before this run.",
               NvramName, FileErrorText(status.Error));
   return 0;
+}
+
+size_t NvramLockPath(char* path, size_t size) {
+  const size_t length = DataFilePath(NvramName, path, size);
+  if (length == 0 || length + sizeof NvramLockSuffix > size) return 0;
+  std::memcpy(path + length, NvramLockSuffix, sizeof NvramLockSuffix);
+  return length + sizeof NvramLockSuffix - 1;
 }

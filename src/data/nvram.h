@@ -27,6 +27,10 @@ inline constexpr std::array<uint8_t, 256> NvramLoadTable = [] {
   return table;
 }();
 
+// The lock file beside the NVRAM file: whoever holds it may write the
+// NVRAM file (platform/instance.h).
+inline constexpr char NvramLockSuffix[] = ".lock";
+
 // Set by LoadNvram, cleared by FindExeDir at start-up; shutdown saves only
 // while it is set.
 inline int NvramLoaded;
@@ -35,9 +39,16 @@ inline int NvramLoaded;
 // blank NVRAM (all 0xFF), and bytes a short file lacks are blank too. A file
 // that exists but cannot be read is reported, the NVRAM starts blank, and
 // NvramLoaded stays clear so that this run does not replace that file.
+// Where the NVRAM file has no folder (NvramNoFolder), it says so and the
+// NVRAM starts blank.
 void LoadNvram();
+
+// The path of the NVRAM file's lock file into `path` (room for `size`
+// bytes) and its length; 0 where the NVRAM file has no folder
+// (NvramNoFolder) or the path does not fit.
+size_t NvramLockPath(char* path, size_t size);
 
 // Writes the NVRAM from Memory to the file, replacing it whole or not at
 // all. Returns 1, or 0 after reporting that the save failed (the file then
-// keeps what it held before).
+// keeps what it held before) or that there is no folder to save it in.
 int SaveNvram();

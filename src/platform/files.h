@@ -74,6 +74,22 @@ bool FileReplacementFinish(FileReplacement* replacement, FileStatus* status,
                            FileReplaceHook beforeReplace = nullptr);
 // Removes the temporary file and frees `replacement`; the old file stays.
 void FileReplacementAbandon(FileReplacement* replacement);
+// The first failure of the replacement's writes so far, 0 if none: an
+// output written in parts can be stopped as soon as it fails.
+int FileReplacementError(const FileReplacement* replacement);
+
+// Temporary files of a replacement are named after the file: its name,
+// ".new-", the writing process's id, "-", a number, "-" and a hexadecimal
+// number. True when `entry` (a name without folder) is one of `name`'s,
+// with its writer's process id in `pid`.
+bool IsTemporaryOf(const char* entry, const char* name, unsigned long& pid);
+
+// Removes the temporary files that replacements of the file at `path` left
+// beside it when their writer was killed before it finished: files of that
+// name pattern whose process no longer runs, and that are regular files of
+// this user's (never a link, a folder, or another's file). Those of a
+// process still running, this one included, stay. Returns how many went.
+int FileRemoveLeftTemporaries(const char* path);
 
 // Whether FileReplace(path) can be expected to work: the name is free or a
 // regular file (not a link), and a file can be created in its folder. For

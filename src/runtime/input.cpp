@@ -1,6 +1,7 @@
 #include "runtime/input.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "board/ports.h"
 #include "platform/pad.h"
@@ -84,7 +85,9 @@ int32_t StickMotion(int32_t axis) {
 }
 
 void PollMouse() {
-  InputGetDeviceState(lpDIDMouse, sizeof MouseState, &MouseState);
+  // A mouse that could not be read (the window in the background, the
+  // device lost) has not moved and holds no button.
+  if (!InputGetDeviceState(lpDIDMouse, sizeof MouseState, &MouseState)) MouseState = MouseStateRecord{};
   // The pad moves the hand with its stick and clicks with CLICK.
   if (ControlsDown & ControlBit(Control::Click)) MouseState.Buttons[0] |= 0x80;
   // 64-bit sums: a device may report any motion at all.
@@ -224,8 +227,10 @@ void HandleFunctionKeys(const uint8_t* keyState) {
 }
 
 void ReadControls() {
-  // Results are not examined: a failed read leaves the last state in place.
-  InputGetDeviceState(lpDIDKeyboard, sizeof KeyState, KeyState);
+  // A keyboard that could not be read holds no key: a key released while
+  // the window was not in front (F8, the operator key) must not stay held
+  // in the game.
+  if (!InputGetDeviceState(lpDIDKeyboard, sizeof KeyState, KeyState)) std::memset(KeyState, 0, sizeof KeyState);
   const uint32_t pad = ReadPad();
   const uint32_t before = ControlsDown;
   ControlsDown = ResolveControls(ControlsInForce, KeyState, pad, ControlKeys);
@@ -233,6 +238,7 @@ void ReadControls() {
 }
 
 void PollInput(int32_t frameCounter) {
+  // An acquire's result is not examined: the read tells.
   InputAcquire(lpDIDKeyboard);
   if (ControlMode == 1) InputAcquire(lpDIDMouse);
   ReadControls();

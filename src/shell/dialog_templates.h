@@ -61,6 +61,8 @@ inline constexpr uint16_t MouseControl = 1025;     // the left button
 inline constexpr uint16_t KeyboardControl = 1026;  // the right, default button
 // The command a dialog gets for OK (Enter where no button is default).
 inline constexpr uint16_t OkCommand = 1;
+// The command a dialog gets for Escape, and for a close request to it.
+inline constexpr uint16_t CancelCommand = 2;
 
 // Keyboard or mouse: the keyboard button is the default button and the
 // first in the tab order.

@@ -3,16 +3,19 @@
 // writes out its pictures, its sound and its memory.
 //
 // Start-up, in this order (a short stand-in for the shell's StartUp):
-// HeadlessReset; ExeDir (or --dir); CreateInput; CreateSound; LoadGameImage;
-// SetUpDisplay; MachineReset; RunFlag = 1; the emulation thread. The run
-// ends as every run of the program does: the thread fades out, clears the display
-// and posts the exit; then the shutdown here releases display, sound and
-// input and saves the NVRAM if it was loaded. A failing start-up step has
-// already shown its message; the same shutdown follows and the exit status
-// is 1.
+// HeadlessReset; ExeDir (or --dir); the NVRAM file's lock; CreateInput;
+// CreateSound; LoadGameImage; SetUpDisplay; MachineReset; RunFlag = 1; the
+// emulation thread. The run ends as every run of the program does: the
+// thread fades out, clears the display and posts the exit; then the
+// shutdown here releases display, sound and input and saves the NVRAM if
+// it was loaded. A failing start-up step has already shown its message;
+// the same shutdown follows and the exit status is 1. SIGINT, SIGTERM and
+// SIGHUP end the run the same way, as a close request ends the program's.
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +30,7 @@
 #include "data/nvram.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
+#include "platform/instance.h"
 #include "platform/system.h"
 #include "runtime/emulation.h"
 #include "runtime/input.h"
@@ -44,6 +48,20 @@ constexpr char Program[] = "selvarinth-headless";
 constexpr int ExitNormal = 0;
 constexpr int ExitFailure = 1;  // start-up failed, or an output could not be written
 constexpr int ExitUsage = 2;    // the command line or the input script is wrong
+// A run ended by a signal: 128 + the signal's number, as a shell reports it.
+constexpr int ExitSignalBase = 128;
+
+// The sound recorded besides the frames of --frames: the refresh
+// measurement's flips before frame 1 and the fade-out after the last one,
+// with room to spare (frames of 1/HZ s each).
+constexpr uint32_t WavFramesBesideTheRun = 128 + 64;
+
+// The most --frames for which the WAV file of the run fits its format.
+uint32_t MostFramesForWav(double refreshHz) {
+  const double samplesPerFrame = 44100.0 / refreshHz;
+  const double frames = static_cast<double>(WavMostSamples) / samplesPerFrame - WavFramesBesideTheRun;
+  return frames < 1.0 ? 0 : static_cast<uint32_t>(frames);
+}
 
 constexpr char HelpText[] = R"(Usage: selvarinth-headless [OPTION]...
 Runs the SELVARINTH game board without a screen, at full speed on a virtual
@@ -52,21 +70,26 @@ display, and writes out what it showed and played.
 Options:
   --dir DIR            folder of the game image SLVR52_F.EXP and the NVRAM
                        file SLVR52_F.DAT (default: the executable's folder;
-                       for an installed runner the image in share/selvarinth
-                       and the NVRAM in the user's data folder)
+                       for an installed runner the image where the
+                       install put it and the NVRAM in the user's data
+                       folder)
   --mode keyboard|mouse
                        how the player operates the game (default keyboard)
-  --frames N           end the run after frame N (N >= 1), as a lost
-                       activation does: the picture fades out, the display
-                       is cleared and the NVRAM is saved. Without it the run
-                       ends only when Escape is held for four frames.
+  --frames N           end the run after frame N (1 to 4294967295), as a
+                       lost activation does: the picture fades out, the
+                       display is cleared and the NVRAM is saved. Without
+                       it the run ends when Escape is held for four frames
+                       or on SIGINT, SIGTERM or SIGHUP. With --wav, N is at
+                       most what a WAV file (4 GB) holds: 2921554 frames at
+                       60 Hz, about 13.5 hours.
   --input FILE         the input script (below)
   --png FRAME:FILE     write the visible screen after frame FRAME's picture
                        as an 8-bit indexed PNG with the current palette;
                        repeatable
   --wav FILE           write all sound the device played (16-bit mono,
                        44100 Hz) as a WAV file, written while it plays and
-                       taking its name at the end
+                       taking its name at the end; a run that fills the
+                       format's 4 GB stops there
   --dump-memory FILE   write the 64 KB address space (Memory) at the end
   --lang ID            system language identifier: 1028 (Chinese, Taiwan),
                        2052 (Chinese, PRC) or any other (default 1033)
@@ -82,8 +105,9 @@ input step (the polls of the key help screen count too). Its picture is the
 first flip after that read. Virtual time moves one refresh per flip.
 
 Input script: a regular file of at most 16 MB, one event per line of at
-most 4096 bytes; blank lines and text after '#' are ignored. Each event takes effect at the input step of its frame and stays
-in force (a key stays down until its "up"):
+most 4096 bytes; blank lines and text after '#' are ignored. Each event
+takes effect at the input step of its frame and stays in force (a key
+stays down until its "up"):
   FRAME down KEY        key KEY goes down
   FRAME up KEY          key KEY comes up
   FRAME move DX DY      the mouse moves by DX, DY (read at that frame's
@@ -106,11 +130,21 @@ Example:
 
 Every output is checked before the run: its name must be free or a regular
 file (not a folder, FIFO, device or link), in a folder where files can be
-made. An output replaces its file whole, through a temporary file beside it.
+made. An output replaces its file whole, through a temporary file beside it
+(NAME.new-...); one that cannot be written during the run is reported at
+once and stops the run. Temporary files that a killed run left beside an
+output or the NVRAM file are removed at the next start.
 
-Reports go to standard error as they happen (the run ends with their count). Exit status: 0 after a normal
-end, 1 when start-up failed (with the failure's text) or an output could not
-be written, 2 for a wrong command line or input script.
+The NVRAM file is written by one copy at a time: a runner on a data folder
+that another copy (a runner or the game) uses, its SLVR52_F.DAT.lock being
+held, says so and ends with 1.
+
+Reports go to standard error as they happen (the run ends with their
+count). SIGINT, SIGTERM and SIGHUP end the run as a normal end does, the
+outputs written up to that point and the NVRAM saved. Exit status: 0 after
+a normal end, 1 when start-up failed (with the failure's text), the data
+folder is in use or an output could not be written, 2 for a wrong command
+line or input script, 128 + the signal's number after a signal.
 )";
 
 struct Options {
@@ -164,7 +198,8 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help) {
       else
         return usage("--mode is keyboard or mouse, not " + *value);
     } else if (name == "--frames") {
-      if (!ParseInteger(*value, 1, 0xFFFFFFFFll, number)) return usage("--frames wants a number of frames >= 1");
+      if (!ParseInteger(*value, 1, 0xFFFFFFFFll, number))
+        return usage("--frames wants a number of frames from 1 to 4294967295, not " + *value);
       options.Frames = static_cast<uint32_t>(number);
     } else if (name == "--input") {
       options.InputScript = *value;
@@ -172,7 +207,7 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help) {
       const auto colon = value->find(':');
       if (colon == std::string::npos || colon + 1 >= value->size() ||
           !ParseInteger(value->substr(0, colon), 1, 0xFFFFFFFFll, number))
-        return usage("--png wants FRAME:FILE with a frame >= 1, not " + *value);
+        return usage("--png wants FRAME:FILE with a frame from 1 to 4294967295, not " + *value);
       options.Pngs.emplace(static_cast<uint32_t>(number), value->substr(colon + 1));
     } else if (name == "--wav") {
       options.Wav = *value;
@@ -192,6 +227,15 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help) {
       options.RefreshHz = hz;
     }
   }
+  if (const uint32_t most = MostFramesForWav(options.RefreshHz); !options.Wav.empty() && options.Frames > most) {
+    char why[200];
+    std::snprintf(why, sizeof why,
+                  "--frames %u with --wav: the sound of so many frames does not fit a WAV file (4 GB); at %g Hz "
+                  "at most %u frames",
+                  options.Frames, options.RefreshHz, most);
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", Program, why, Program);
+    return ExitUsage;
+  }
   return ExitNormal;
 }
 
@@ -200,6 +244,10 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help) {
 Options Run;
 uint32_t LastFrame = 0;
 int PngFailures = 0;
+// Set by the output failure hook, from the writer or the emulation thread.
+std::atomic<bool> OutputFailed{false};
+// The signal that ended the run, 0 if none.
+volatile std::sig_atomic_t StopSignal = 0;
 // Host time at the pictures of frame 1 and of the last frame: the run's
 // speed without the start-up and the stop.
 std::chrono::steady_clock::time_point FirstFrameAt, LastFrameAt;
@@ -220,6 +268,52 @@ void OnFrame(uint32_t frame) {
   // At or after: the frame the run was to end on may be one whose hook
   // came late (see HeadlessSetFrameHook), and nothing may keep it going.
   if (Run.Frames != 0 && frame >= Run.Frames) RunFlag.store(0);
+}
+
+// An output failed during the run: said at once, and the run stops as a
+// lost activation stops it (the NVRAM is saved, the other outputs written).
+void OnOutputFailure(const std::string& error) {
+  std::fprintf(stderr, "%s: %s; the run stops\n", Program, error.c_str());
+  OutputFailed = true;
+  RunFlag.store(0);
+}
+
+// A signal to end: the run ends at the end of its frame, as at a close
+// request; a second one of the same kind ends the process at once.
+extern "C" void OnStopSignal(int signal) {
+  StopSignal = signal;
+  RunFlag.store(0);
+  std::signal(signal, SIG_DFL);
+}
+
+void CatchStopSignals() {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+#ifdef SIGHUP
+  std::signal(SIGHUP, OnStopSignal);
+#endif
+}
+
+// The NVRAM file is written by one copy at a time: this runner holds its
+// lock file from here to its end, or ends. None where the NVRAM has no
+// folder (and so is not saved).
+bool ClaimTheNvram() {
+  char lock[DataPathSize];
+  if (NvramLockPath(lock, sizeof lock) == 0) return true;
+  char holder[256];
+  std::string why;
+  switch (DataLockClaim(lock, Program, holder, sizeof holder, why)) {
+    case InstanceFound::Alone:
+      return true;
+    case InstanceFound::OtherRunning:
+      std::fprintf(stderr, "%s: the data folder is in use: another copy (%s) runs on its book-keeping (%s is held)\n",
+                   Program, holder[0] ? holder : "unnamed", lock);
+      return false;
+    case InstanceFound::CannotTell:
+      break;
+  }
+  std::fprintf(stderr, "%s: cannot tell whether another copy uses the book-keeping: %s\n", Program, why.c_str());
+  return false;
 }
 
 bool SetDataFolder(const std::string& dir) {
@@ -255,6 +349,7 @@ bool OutputsCanBeWritten(const Options& options) {
   if (!options.MemoryDump.empty()) outputs.push_back(options.MemoryDump);
   bool ok = true;
   for (const std::string& path : outputs) {
+    FileRemoveLeftTemporaries(path.c_str());
     FileStatus status;
     if (!FileCanReplace(path.c_str(), &status)) {
       std::fprintf(stderr, "%s: %s cannot be written: %s\n", Program, path.c_str(), FileErrorText(status.Error));
@@ -309,11 +404,17 @@ int main(int argc, char** argv) {
   }
   HeadlessSetInputScript(std::move(script));
   HeadlessSetFrameHook(OnFrame);
+  HeadlessSetOutputFailureHook(OnOutputFailure);
+  CatchStopSignals();
   SetLanguage(Run.Language);
   ControlMode = Run.Mode;
   Volume = Run.Volume;
 
   if (!SetDataFolder(Run.Dir)) return StartUpFailed("the data folder");
+  if (!ClaimTheNvram()) {
+    HeadlessAbandonWav();
+    return ExitFailure;
+  }
   std::fprintf(stderr, "%s: data folder %s, %s mode, language %u, %g Hz\n", Program,
                ExeDir[0] ? ExeDir : "(current folder)", ControlMode ? "mouse" : "keyboard", Run.Language,
                Run.RefreshHz);
@@ -325,17 +426,17 @@ int main(int argc, char** argv) {
                HeadlessScreenHeight(), FramePeriodMs);
   MachineReset();
   RunFlag.store(1);
+  if (StopSignal || OutputFailed) RunFlag.store(0);  // they came during the start-up
   if (!SystemStartThread(EmulationThread)) return StartUpFailed("the emulation thread's start");
 
   // The main thread only waits for the exit post, the thread's last act.
   HeadlessJoinThreads();
+  // A picture that failed was reported when it did.
   for (const HeadlessPngResult& png : HeadlessFinishPngs()) {
-    if (png.Error.empty()) {
+    if (png.Error.empty())
       std::fprintf(stderr, "%s: frame %u: wrote %s\n", Program, png.Tag, png.Path.c_str());
-    } else {
-      std::fprintf(stderr, "%s: frame %u: %s\n", Program, png.Tag, png.Error.c_str());
+    else
       ++PngFailures;
-    }
   }
   int status = ExitNormal;
   if (!HeadlessExitPosted()) {
@@ -373,5 +474,10 @@ int main(int argc, char** argv) {
     }
   }
   if (!Run.MemoryDump.empty() && !WriteMemory(Run.MemoryDump)) status = ExitFailure;
+  if (OutputFailed) status = ExitFailure;
+  if (StopSignal) {
+    std::fprintf(stderr, "%s: ended by signal %d after frame %u\n", Program, static_cast<int>(StopSignal), LastFrame);
+    status = ExitSignalBase + StopSignal;
+  }
   return status;
 }

@@ -64,9 +64,14 @@ bool FileFault(InputScriptError& error, std::string message) {
 bool ParseInteger(std::string_view text, long long low, long long high, long long& value) {
   if (text.empty() || IsBlank(text.front()) || text.front() == '\n') return false;
   const std::string terminated(text);
+  // Decimal whatever its leading zeros (a frame 010 is frame 10), or
+  // hexadecimal after 0x; never octal.
+  const size_t sign = terminated[0] == '-' || terminated[0] == '+' ? 1 : 0;
+  const bool hex = terminated.size() > sign + 1 && terminated[sign] == '0' &&
+                   (terminated[sign + 1] == 'x' || terminated[sign + 1] == 'X');
   errno = 0;
   char* end = nullptr;
-  value = std::strtoll(terminated.c_str(), &end, 0);
+  value = std::strtoll(terminated.c_str(), &end, hex ? 16 : 10);
   return errno == 0 && end == terminated.c_str() + terminated.size() && value >= low && value <= high;
 }
 

@@ -30,8 +30,9 @@ struct InputScriptError {
   std::string Message;  // for a person: names the file, and the line when there is one
 };
 
-// Whole number `text` in [low, high]: decimal, 0x hexadecimal or 0 octal,
-// with an optional sign, and nothing else (no spaces, no NUL bytes).
+// Whole number `text` in [low, high]: decimal (leading zeros too) or 0x
+// hexadecimal, with an optional sign, and nothing else (no spaces, no NUL
+// bytes).
 bool ParseInteger(std::string_view text, long long low, long long high, long long& value);
 
 // Parses `text`, a whole script, into `events` in line order. On a bad line

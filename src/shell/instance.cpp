@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "data/data_file.h"
+#include "data/nvram.h"
 #include "platform/instance.h"
 #include "platform/warning.h"
 #include "shell/running_copy.h"
@@ -38,7 +40,9 @@ std::string RunningInstanceMessage(const char* title, int useChinese) {
 
 int FindRunningInstance() {
   std::string why;
-  switch (InstanceClaim(TitleText, RunningTitle, RunningTitleSize, why)) {
+  char lock[DataPathSize];
+  if (NvramLockPath(lock, sizeof lock) == 0) lock[0] = '\0';
+  switch (InstanceClaim(lock, TitleText, RunningTitle, RunningTitleSize, why)) {
     case InstanceFound::Alone:
       return 1;
     case InstanceFound::OtherRunning:

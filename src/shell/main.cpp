@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   ProgramOptions options;
   std::string error;
   if (!ReadProgramOptions(argc, argv, options, error)) {
-    std::fprintf(stderr, "selvarinth: %s\nTry 'selvarinth --help' for more.\n", error.c_str());
+    std::fprintf(stderr, "selvarinth: %s\n\n%s", error.c_str(), ProgramUsageText());
     return ExitUsage;
   }
   // Both before any device or display is opened.

@@ -9,7 +9,7 @@ namespace {
 constexpr char UsageText[] = R"(Usage: selvarinth [OPTION]...
 Plays the SELVARINTH game board on this computer's display.
 
-Operation (the last one given wins):
+Operation (the last one given wins; -K, /k and /K are -k too, and so on):
   -k                   play with the keyboard's numeric keypad
   -m                   play with the mouse (the button strip under the picture)
   -c                   ask at start (the default)
@@ -43,33 +43,137 @@ F11 or Print Screen saves the screen as a PNG in $XDG_PICTURES_DIR/selvarinth
   --help               show this text and exit
   --version            show the version and exit
 
-The game image SLVR52_F.EXP is read from the program's folder, or from
-share/selvarinth beside an installed program's bin folder. The book-keeping
-SLVR52_F.DAT is kept beside the program, or for an installed program in
-$XDG_DATA_HOME/selvarinth (else ~/.local/share/selvarinth).
+The game image SLVR52_F.EXP is read from the program's folder, or for an
+installed program from share/games/selvarinth beside its games folder
+(/usr/share/games/selvarinth). The book-keeping SLVR52_F.DAT is kept beside
+the program, or for an installed program in $XDG_DATA_HOME/selvarinth (else
+~/.local/share/selvarinth).
 
 Exit status: 0 after a normal end (also when another copy runs or the
 operation-method question is left), 1 when start-up fails or the display
-goes away, 2 for a wrong option.
+goes away, 2 for a wrong option or any other argument.
 )";
 
 bool Is(const char* argument, const char* name) { return std::strcmp(argument, name) == 0; }
 
-// The value of option `name` at argv[i]: after '=' in the same argument or
-// the next argument (then i moves on). Null when the argument is not that
-// option; `missing` set when it is but has no value.
-const char* ValueOf(const char* name, int argc, const char* const* argv, int& i, bool& missing) {
-  const size_t n = std::strlen(name);
-  const char* argument = argv[i];
-  if (std::strncmp(argument, name, n) != 0) return nullptr;
-  if (argument[n] == '=') return argument + n + 1;
-  if (argument[n] != '\0') return nullptr;
-  if (i + 1 >= argc) {
-    missing = true;
-    return "";
-  }
-  return argv[++i];
+// What an option does with its value (null for an option without one);
+// false with the reason in `error` for a value it does not take.
+using OptionAction = bool (*)(const char* name, const char* value, ProgramOptions& options, std::string& error);
+
+// The operation options are passed on to the start-up's own walk, as given.
+bool ForTheWalk(const char* name, const char*, ProgramOptions& options, std::string&) {
+  if (!options.ArgumentText.empty()) options.ArgumentText += ' ';
+  options.ArgumentText += name;
+  return true;
 }
+
+bool SetHelp(const char*, const char*, ProgramOptions& options, std::string&) {
+  options.Help = true;
+  return true;
+}
+
+bool SetVersion(const char*, const char*, ProgramOptions& options, std::string&) {
+  options.Version = true;
+  return true;
+}
+
+bool SetWindowed(const char*, const char*, ProgramOptions& options, std::string&) {
+  options.Display.Windowed = true;
+  return true;
+}
+
+bool SetScale(const char*, const char* value, ProgramOptions& options, std::string& error) {
+  if (Is(value, "whole")) {
+    options.Display.Scale = WindowScale::Whole;
+  } else if (Is(value, "fit")) {
+    options.Display.Scale = WindowScale::Fit;
+  } else {
+    error = std::string("--scale ") + value + ": not whole or fit";
+    return false;
+  }
+  return true;
+}
+
+bool SetRenderer(const char*, const char* value, ProgramOptions& options, std::string& error) {
+  if (Is(value, "auto")) {
+    options.Display.Renderer = WindowRenderer::Auto;
+  } else if (Is(value, "gpu")) {
+    options.Display.Renderer = WindowRenderer::Gpu;
+  } else if (Is(value, "surface")) {
+    options.Display.Renderer = WindowRenderer::Surface;
+  } else {
+    error = std::string("--renderer ") + value + ": not auto, gpu or surface";
+    return false;
+  }
+  return true;
+}
+
+bool SetPrintControls(const char*, const char*, ProgramOptions& options, std::string&) {
+  options.PrintControls = true;
+  return true;
+}
+
+bool SetControlsFile(const char*, const char* value, ProgramOptions& options, std::string& error) {
+  if (!*value) {
+    error = "--controls needs a file";
+    return false;
+  }
+  options.Controls.File = value;
+  return true;
+}
+
+bool SetKeys(const char*, const char* value, ProgramOptions& options, std::string& error) {
+  if (!Is(value, "keypad") && !Is(value, "laptop")) {
+    error = std::string("--keys ") + value + ": not keypad or laptop";
+    return false;
+  }
+  options.Controls.Keys = value;
+  return true;
+}
+
+bool SetVolume(const char*, const char* value, ProgramOptions& options, std::string& error) {
+  char* end = nullptr;
+  const long level = std::strtol(value, &end, 10);
+  if (!*value || *end != '\0' || level < 0 || level > 100) {
+    error = std::string("--volume ") + value + ": not a whole number 0..100";
+    return false;
+  }
+  options.Controls.Volume = static_cast<int>(level);
+  return true;
+}
+
+struct ProgramOption {
+  const char* Name;
+  const char* Value;  // what the value is, for the message when it is missing; null: the option takes none
+  OptionAction Act;
+};
+
+// Every argument the program takes; anything else is a wrong command line.
+// An option with a value takes it after '=' or as the next argument.
+constexpr ProgramOption Options[] = {
+    {"-k", nullptr, ForTheWalk},
+    {"-K", nullptr, ForTheWalk},
+    {"/k", nullptr, ForTheWalk},
+    {"/K", nullptr, ForTheWalk},
+    {"-m", nullptr, ForTheWalk},
+    {"-M", nullptr, ForTheWalk},
+    {"/m", nullptr, ForTheWalk},
+    {"/M", nullptr, ForTheWalk},
+    {"-c", nullptr, ForTheWalk},
+    {"-C", nullptr, ForTheWalk},
+    {"/c", nullptr, ForTheWalk},
+    {"/C", nullptr, ForTheWalk},
+    {"-w", nullptr, SetWindowed},
+    {"--window", nullptr, SetWindowed},
+    {"--scale", "whole or fit", SetScale},
+    {"--renderer", "auto, gpu or surface", SetRenderer},
+    {"--keys", "keypad or laptop", SetKeys},
+    {"--controls", "a file", SetControlsFile},
+    {"--print-controls", nullptr, SetPrintControls},
+    {"--volume", "0..100", SetVolume},
+    {"--help", nullptr, SetHelp},
+    {"--version", nullptr, SetVersion},
+};
 
 }  // namespace
 
@@ -77,63 +181,30 @@ bool ReadProgramOptions(int argc, const char* const* argv, ProgramOptions& optio
   options = ProgramOptions{};
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
-    bool missing = false;
-    if (Is(argument, "--help")) {
-      options.Help = true;
-    } else if (Is(argument, "--version")) {
-      options.Version = true;
-    } else if (Is(argument, "--print-controls")) {
-      options.PrintControls = true;
-    } else if (const char* file = ValueOf("--controls", argc, argv, i, missing)) {
-      if (missing || !*file) {
-        error = "--controls needs a file";
-        return false;
-      }
-      options.Controls.File = file;
-    } else if (const char* keys = ValueOf("--keys", argc, argv, i, missing)) {
-      if (!Is(keys, "keypad") && !Is(keys, "laptop")) {
-        error = missing ? "--keys needs a value: keypad or laptop"
-                        : std::string("--keys ") + keys + ": not keypad or laptop";
-        return false;
-      }
-      options.Controls.Keys = keys;
-    } else if (const char* volume = ValueOf("--volume", argc, argv, i, missing)) {
-      char* end = nullptr;
-      const long level = std::strtol(volume, &end, 10);
-      if (missing || !*volume || *end != '\0' || level < 0 || level > 100) {
-        error = missing ? "--volume needs a value 0..100"
-                        : std::string("--volume ") + volume + ": not a whole number 0..100";
-        return false;
-      }
-      options.Controls.Volume = static_cast<int>(level);
-    } else if (Is(argument, "-w") || Is(argument, "--window")) {
-      options.Display.Windowed = true;
-    } else if (const char* scale = ValueOf("--scale", argc, argv, i, missing)) {
-      if (Is(scale, "whole")) {
-        options.Display.Scale = WindowScale::Whole;
-      } else if (Is(scale, "fit")) {
-        options.Display.Scale = WindowScale::Fit;
-      } else {
-        error = missing ? "--scale needs a value: whole or fit"
-                        : std::string("--scale ") + scale + ": not whole or fit";
-        return false;
-      }
-    } else if (const char* renderer = ValueOf("--renderer", argc, argv, i, missing)) {
-      if (Is(renderer, "auto")) {
-        options.Display.Renderer = WindowRenderer::Auto;
-      } else if (Is(renderer, "gpu")) {
-        options.Display.Renderer = WindowRenderer::Gpu;
-      } else if (Is(renderer, "surface")) {
-        options.Display.Renderer = WindowRenderer::Surface;
-      } else {
-        error = missing ? "--renderer needs a value: auto, gpu or surface"
-                        : std::string("--renderer ") + renderer + ": not auto, gpu or surface";
-        return false;
-      }
-    } else {
-      if (!options.ArgumentText.empty()) options.ArgumentText += ' ';
-      options.ArgumentText += argument;
+    const char* equals = std::strncmp(argument, "--", 2) == 0 ? std::strchr(argument, '=') : nullptr;
+    const std::string name = equals ? std::string(argument, static_cast<size_t>(equals - argument)) : argument;
+    const ProgramOption* option = nullptr;
+    for (const ProgramOption& o : Options)
+      if (name == o.Name) option = &o;
+    if (!option) {
+      error = "unknown argument " + name;
+      return false;
     }
+    const char* value = nullptr;
+    if (option->Value) {
+      if (equals) {
+        value = equals + 1;
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        error = name + " needs a value: " + option->Value;
+        return false;
+      }
+    } else if (equals) {
+      error = name + " takes no value";
+      return false;
+    }
+    if (!option->Act(option->Name, value, options, error)) return false;
   }
   return true;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The SDL program's own command-line options, read before anything else:
-// --help and --version, which print and end before any device is opened,
-// and the front end's display choices. Every other argument is left for
-// the start-up's option walk (-k, -m, -c) exactly as given.
+// --help, --version and --print-controls, which print and end before any
+// device is opened, the front end's display choices, and the keys, the
+// controls file and the volume. The operation options (-k, -m, -c
+// and their other spellings) are left for the start-up's option walk
+// exactly as given; any other argument is refused.
 
 #include <string>
 
@@ -19,8 +21,9 @@ struct ProgramOptions {
   std::string ArgumentText;
 };
 
-// Reads argv[1..argc-1]. False, with the reason in `error`, when a
-// front-end option lacks its value or has one it does not know.
+// Reads argv[1..argc-1]. False, with the reason in `error`, for an
+// argument that is no option of the program, and for an option that lacks
+// its value or has one it does not know.
 bool ReadProgramOptions(int argc, const char* const* argv, ProgramOptions& options, std::string& error);
 
 // The --help text.

@@ -94,6 +94,9 @@ int StartUp() {
   StartUpExitCode = ExitStartUpFailed;
   AnotherCopyRuns = 0;
   InitShellState();
+  // The copy that counts as running is the one on the same NVRAM file: its
+  // folder is found first (the devices' set-up finds it again).
+  FindExeDir();
   if (!FindRunningInstance()) {
     if (AnotherCopyRuns) StartUpExitCode = ExitNormal;
     return 0;
@@ -107,6 +110,15 @@ int StartUp() {
     StartUpExitCode = ExitNormal;
     return 0;
   }
+  // A close request while the program starts ends it as the normal end it
+  // is, at the next step that can stop: before the data (nothing loaded,
+  // nothing written), before the display, before the run (the teardown
+  // writes the NVRAM back).
+  const auto closeRequested = [] {
+    if (CloseRequested) StartUpExitCode = ExitNormal;
+    return CloseRequested != 0;
+  };
+  if (closeRequested()) return 0;
   ShowWaitDialog();
   // The board's DIP switches are fixed settings that its ports read; there
   // is nothing to set.
@@ -118,11 +130,10 @@ int StartUp() {
   }
   CloseWaitDialog();
   WindowHideCursor();
+  if (closeRequested()) return 0;
   if (!SetUpDisplay()) return 0;
   if (!MachineReset()) return 0;
-  // A close request while the program was starting ends it before the
-  // run; the teardown keeps the NVRAM.
-  if (CloseRequested) return 0;
+  if (closeRequested()) return 0;
   RunFlag = 1;
   if (!SystemStartThread(EmulationThread)) {
     RunFlag = 0;

@@ -37,5 +37,6 @@ inline constexpr int ExitStartUpFailed = 1;
 inline int StartUpExitCode = ExitStartUpFailed;
 
 // Set by a close request from outside; start-up then stops before the
-// emulation thread and the entry's teardown saves the NVRAM.
+// emulation thread, the entry's teardown saves the NVRAM if it was loaded,
+// and the program ends with ExitNormal.
 inline int CloseRequested = 0;

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr char WarningCaption[] = "WARNING";
+// The longest sleep of the operation-method dialog's poll between messages.
+constexpr uint32_t DialogPollMs = 50;
 
 void WarningMessageBoxSink(const char* text) {
   std::fprintf(stderr, "WARNING: %s\n", TextToUtf8(text).c_str());
@@ -45,7 +47,13 @@ int OperationMethodDialogProc(const DialogEvent& event) {
       CentreOnScreen(event.Dialog);
       return 1;  // the default focus: the keyboard button
     case DialogMessage::Command:
-      if (event.Command != MouseControl && event.Command != KeyboardControl) return 0;  // Escape among them
+      if (event.Command == CancelCommand) {
+        // Escape, or the dialog's close: the question is left and the
+        // program ends, as it does from the other hosts' question.
+        WindowDestroyDialog(event.Dialog);
+        return 1;
+      }
+      if (event.Command != MouseControl && event.Command != KeyboardControl) return 0;
       ControlMode = event.Command == MouseControl ? 1 : 0;
       WindowDestroyDialog(event.Dialog);
       ControlModeChosen = 1;
@@ -80,15 +88,17 @@ bool ChooseOperationMethod() {
     return true;
   }
   WindowShowDialog(dialog);
-  // Polls without waiting until a button is chosen. A close request from
-  // outside ends the question (and the program); so does the dialog going
-  // away without a choice, which nothing else could end.
+  // Polls until a button is chosen, sleeping while no message waits (the
+  // time limit lets a close request from another thread, Ctrl+C on the
+  // console, be seen). A close request ends the question (and the
+  // program); so does the dialog going away without a choice: Escape, or
+  // its close.
   while (ControlModeChosen != 1) {
     if (CloseRequested || !WindowDialogExists(dialog)) {
       if (WindowDialogExists(dialog)) WindowDestroyDialog(dialog);
       return false;
     }
-    WindowPumpDialog(dialog);
+    if (!WindowPumpDialog(dialog)) WindowWaitForMessage(DialogPollMs);
   }
   return true;
 }

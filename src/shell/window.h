@@ -19,13 +19,15 @@
 // templates instead of its drawn boxes:
 //
 //   WindowCreateDialog    CreateDialogIndirectParamA, owned by the main window
-//   WindowShowDialog      ShowWindow(SW_SHOW) + UpdateWindow
+//   WindowShowDialog      ShowWindow(SW_SHOW) + UpdateWindow of it and its
+//                         controls (RedrawWindow(RDW_UPDATENOW | RDW_ALLCHILDREN))
 //   WindowSetDialogText   SetDlgItemTextA
 //   WindowDestroyDialog   DestroyWindow
 //   WindowDialogExists    IsWindow
 //   WindowSendDialogCommand  SendMessageA(WM_COMMAND)
 //   WindowPumpDialog      PeekMessageA(PM_REMOVE) + IsDialogMessageA +
 //                         TranslateMessage + DispatchMessageA
+//   WindowWaitForMessage  MsgWaitForMultipleObjects(no handles, QS_ALLINPUT)
 //   WindowGetRect         GetWindowRect
 //   WindowScreenSize      GetSystemMetrics(SM_CXSCREEN, SM_CYSCREEN)
 //   WindowMoveTo          SetWindowPos(SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
@@ -146,6 +148,9 @@ void WindowSendDialogCommand(DialogHandle dialog, uint32_t command);
 // to `dialog`'s keyboard handling or else to its window; never waits.
 // False when none was waiting.
 bool WindowPumpDialog(DialogHandle dialog);
+// Sleeps until a message for this thread arrives, or for at most
+// `timeoutMs`.
+void WindowWaitForMessage(uint32_t timeoutMs);
 struct WindowRect {
   int32_t Left, Top, Right, Bottom;  // screen pixels; Right and Bottom exclusive
 };

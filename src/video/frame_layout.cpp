@@ -25,16 +25,28 @@ LabelPlace PlaceLabel(LabelKind kind, int32_t x, int32_t y, int32_t w, int32_t h
   return {x + (w - textWidth) / 2, top};
 }
 
+LabelLayout LayOutLabel(const FrameLabel& label, int useChinese) {
+  const char* text = LabelText(label, useChinese);
+  const size_t length = std::strlen(text);
+  // A text wider than its box ("Yourself" in the 52 pixels of a legend
+  // box) is set tight, which brings it inside.
+  TextSpacing spacing = TextSpacing::Normal;
+  TextSize size = MeasureText(text, length);
+  if (label.Kind == LabelKind::Centred && size.Width > label.W) {
+    spacing = TextSpacing::Tight;
+    size = MeasureText(text, length, spacing);
+  }
+  const LabelPlace at = PlaceLabel(label.Kind, label.X, label.Y, label.W, label.H, size.Width, size.Height);
+  return {at.X, at.Y, spacing, size};
+}
+
 void DrawLabelGroup(uint8_t* pixels, int32_t width, int32_t height, int group, int useChinese) {
   const PixelTarget target{pixels, width, height, width};
   for (const FrameLabel& label : StringTable) {
     if (label.Group != group) continue;
     const char* text = LabelText(label, useChinese);
-    const size_t length = std::strlen(text);
-    const TextSize size = MeasureText(text, length);
-    const LabelPlace at =
-        PlaceLabel(label.Kind, label.X, label.Y, label.W, label.H, size.Width, size.Height);
-    DrawText(target, at.X, at.Y, text, length, 0, -1);
+    const LabelLayout at = LayOutLabel(label, useChinese);
+    DrawText(target, at.X, at.Y, text, std::strlen(text), 0, -1, at.Spacing);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "video/images.h"
 #include "video/string_table.h"
+#include "video/text.h"
 
 inline constexpr size_t FrameHeaderBytes = 8;  // width and height, 32-bit little-endian
 inline constexpr size_t FrameBytes =
@@ -46,6 +47,15 @@ inline constexpr std::array<uint8_t, 256> FrameRemapTable = MakeFrameRemapTable(
 
 // Every pixel of index `from` becomes `to`.
 void ReplaceIndex(uint8_t* pixels, size_t count, uint8_t from, uint8_t to);
+
+// How a label is drawn: its text's top-left corner, its spacing (tight
+// where the text is wider than a centred label's box) and its size.
+struct LabelLayout {
+  int32_t X, Y;
+  TextSpacing Spacing;
+  TextSize Size;
+};
+LabelLayout LayOutLabel(const FrameLabel& label, int useChinese);
 
 // Draws one group's labels (1..4) in index 0 on the width x height picture.
 void DrawLabelGroup(uint8_t* pixels, int32_t width, int32_t height, int group, int useChinese);

@@ -1,5 +1,7 @@
 #include "video/key_help.h"
 
+#include <cstring>
+
 #include "platform/display.h"
 #include "platform/input.h"
 #include "runtime/emulation.h"
@@ -25,12 +27,12 @@ void ShowKeyHelp() {
   }
   if (lpDDSPrimary) SurfaceFlip(lpDDSPrimary);
   for (;;) {
-    // Results are not examined: an unreadable keyboard keeps the last state.
+    // An unreadable keyboard holds no key, F1 neither: the help ends.
     InputAcquire(lpDIDKeyboard);
     ReadControls();
     if ((ControlKeys[KeyF1] & 0x80) == 0) break;
     // The run ending (the program lost the focus, or is asked to close)
-    // ends the screen too: an unfocused keyboard reads as it was, F1 down.
+    // ends the screen too.
     if (RunFlag.load(std::memory_order_relaxed) == 0) break;
     DisplayWaitForVerticalBlank(lpDD);
   }

@@ -9,7 +9,8 @@
 // followed by another byte is one full-width character, every other byte a
 // half-width one. Half-width characters are spaced by their ink: each takes
 // its drawn width plus one blank column, a space four columns; full-width
-// characters always take 16.
+// characters always take 16. A half-width character with ink beside a
+// full-width one keeps a second blank column from it.
 //
 // The glyphs are the ones the program's fixed texts need, taken from GNU
 // Unifont when the program is built.
@@ -33,9 +34,15 @@ struct PixelTarget {
   int32_t Pitch;  // bytes from one row to the next
 };
 
-// What `text` (`length` bytes) takes when drawn: the sum of the advances,
-// and FontHeight.
-TextSize MeasureText(const char* text, size_t length);
+// Tight: each half-width character after another moves left by up to three
+// columns, as far as a blank pixel still parts the two inks in every row
+// (they may meet corner to corner), and the text is measured to its last
+// ink column; for a label that would not fit its box otherwise.
+enum class TextSpacing : uint8_t { Normal, Tight };
+
+// What `text` (`length` bytes) takes when drawn: the sum of the advances
+// and of the spacing between characters, and FontHeight.
+TextSize MeasureText(const char* text, size_t length, TextSpacing spacing = TextSpacing::Normal);
 TextSize MeasureText(const char* text);
 
 // Draws `text` with its top-left corner at (x, y). Glyph pixels get
@@ -43,7 +50,7 @@ TextSize MeasureText(const char* text);
 // advance x FontHeight) is filled with it first; with -1 only glyph pixels
 // are written.
 void DrawText(const PixelTarget& target, int32_t x, int32_t y, const char* text, size_t length,
-              uint8_t colour, int32_t background);
+              uint8_t colour, int32_t background, TextSpacing spacing = TextSpacing::Normal);
 void DrawText(const PixelTarget& target, int32_t x, int32_t y, const char* text, uint8_t colour,
               int32_t background);
 

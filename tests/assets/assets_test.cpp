@@ -3,6 +3,7 @@
 // Big5 texts, the key sound record and the strip's pressed images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -85,11 +86,9 @@ TEST(FramePicture, LabelsTakeTheirGroupColours) {
     for (const FrameLabel& label : StringTable) {
       std::vector<uint8_t> alone(FramePictureWidth * FramePictureHeight, 9);
       const char* text = LabelText(label, chinese);
-      const TextSize size = MeasureText(text);
-      const LabelPlace at = PlaceLabel(label.Kind, label.X, label.Y, label.W, label.H, size.Width,
-                                       size.Height);
+      const LabelLayout at = LayOutLabel(label, chinese);
       DrawText(PixelTarget{alone.data(), FramePictureWidth, FramePictureHeight, FramePictureWidth},
-               at.X, at.Y, text, 0, -1);
+               at.X, at.Y, text, std::strlen(text), 0, -1, at.Spacing);
       int inked = 0;
       for (size_t i = 0; i < alone.size(); ++i)
         if (alone[i] == 0) {
@@ -98,6 +97,111 @@ TEST(FramePicture, LabelsTakeTheirGroupColours) {
         }
       EXPECT_GT(inked, 0) << text;
     }
+  }
+}
+
+// The ink of a text drawn alone at (0, 0): its first and last columns.
+struct InkSpan {
+  int First = -1, Last = -1;
+};
+InkSpan InkOf(const char* text, TextSpacing spacing = TextSpacing::Normal) {
+  std::vector<uint8_t> canvas(256 * FontHeight, 9);
+  DrawText(PixelTarget{canvas.data(), 256, FontHeight, 256}, 0, 0, text, std::strlen(text), 0, -1, spacing);
+  InkSpan span;
+  for (int x = 0; x < 256; ++x)
+    for (int y = 0; y < FontHeight; ++y)
+      if (canvas[y * 256 + x] == 0) {
+        if (span.First < 0) span.First = x;
+        span.Last = x;
+      }
+  return span;
+}
+
+// Every centred label's ink stands inside its box with a blank column to
+// spare on each side, in both languages: "Yourself" in its legend box too.
+TEST(FramePicture, EveryCentredLabelFitsItsBox) {
+  for (int chinese : {0, 1})
+    for (const FrameLabel& label : StringTable) {
+      if (label.Kind != LabelKind::Centred) continue;
+      const LabelLayout at = LayOutLabel(label, chinese);
+      const InkSpan ink = InkOf(LabelText(label, chinese), at.Spacing);
+      EXPECT_GT(at.X + ink.First, label.X) << label.English << " chinese " << chinese;
+      EXPECT_LT(at.X + ink.Last, label.X + label.W - 1) << label.English << " chinese " << chinese;
+    }
+  // Set tight only where the normal spacing would not fit.
+  const FrameLabel& yourself = StringTable[15];
+  ASSERT_STREQ(yourself.English, "Yourself");
+  EXPECT_GT(MeasureText(yourself.English).Width, yourself.W);
+  EXPECT_EQ(LayOutLabel(yourself, 0).Spacing, TextSpacing::Tight);
+  EXPECT_EQ(LayOutLabel(StringTable[16], 0).Spacing, TextSpacing::Normal);  // "Key In"
+}
+
+// Tight spacing still keeps a blank pixel between neighbouring inks in
+// every row and the rows beside it; only corners may meet.
+TEST(Text, TightSpacingKeepsInksApart) {
+  for (const char* text : {"Yourself", "Key In", "K Out", "Enjoy", "WAVE", "To", "rf"}) {
+    const size_t length = std::strlen(text);
+    EXPECT_LE(MeasureText(text, length, TextSpacing::Tight).Width, MeasureText(text).Width) << text;
+    EXPECT_GE(MeasureText(text, length, TextSpacing::Tight).Width, MeasureText(text).Width - 2 * int(length)) << text;
+    // Drawn one character at a time in alternate colours, two colours
+    // never touch side by side or one above the other.
+    std::vector<uint8_t> both(128 * FontHeight, 9);
+    for (size_t i = 0; i < length; ++i) {
+      // Each character where the whole text put it: the pen after the
+      // prefix, less the prefix's own last advance plus nothing.
+      const int32_t prefix = MeasureText(text, i + 1, TextSpacing::Tight).Width;
+      const int32_t own = MeasureText(text + i, 1).Width;
+      const int32_t x = prefix - own;
+      std::vector<uint8_t> one(both.size(), 9);
+      DrawText(PixelTarget{one.data(), 128, FontHeight, 128}, x, 0, text + i, 1, 0, -1);
+      for (size_t p = 0; p < one.size(); ++p)
+        if (one[p] == 0) both[p] = static_cast<uint8_t>(i % 2 ? 2 : 3);
+    }
+    auto touch = [&](int y, int c, int y2, int c2) {
+      if (y2 >= FontHeight || c2 >= 128) return false;
+      const uint8_t a = both[y * 128 + c], b = both[y2 * 128 + c2];
+      return a != 9 && b != 9 && a != b;
+    };
+    for (int y = 0; y < FontHeight; ++y)
+      for (int c = 0; c < 128; ++c) {
+        EXPECT_FALSE(touch(y, c, y, c + 1)) << text << " at " << c << "," << y;
+        EXPECT_FALSE(touch(y, c, y + 1, c)) << text << " at " << c << "," << y;
+      }
+    // Drawn opaque, the cells leave no hole where characters were kerned.
+    std::vector<uint8_t> opaque(128 * FontHeight, 9);
+    DrawText(PixelTarget{opaque.data(), 128, FontHeight, 128}, 0, 0, text, length, 1, 0, TextSpacing::Tight);
+    const int32_t width = MeasureText(text, length, TextSpacing::Tight).Width;
+    for (int y = 0; y < FontHeight; ++y)
+      for (int c = 0; c < width; ++c) EXPECT_NE(opaque[y * 128 + c], 9) << text << " at " << c << "," << y;
+  }
+}
+
+// A half-width character beside a full-width one keeps two blank columns
+// from its ink: "小(" of the key help ran together with one.
+TEST(Text, HalfWidthBesideFullWidthKeepsTwoBlankColumns) {
+  const struct {
+    const char* Left;
+    const char* Right;
+  } pairs[] = {
+      {"\xA4\x70", "("},  // 小(
+      {"\xA4\x6A", "("},  // 大(
+      {"/", "\xA4\x70"},  // /小
+      {")", "\xA5\x6B"},  // )右
+      {"C", "\xB0\xB1"},  // C停
+  };
+  for (const auto& p : pairs) {
+    const std::string both = std::string(p.Left) + p.Right;
+    const InkSpan left = InkOf(p.Left), whole = InkOf(both.c_str());
+    // The right character's ink alone, drawn where the pair put it.
+    const int32_t at = MeasureText(both.c_str()).Width - MeasureText(p.Right).Width;
+    std::vector<uint8_t> canvas(256 * FontHeight, 9);
+    DrawText(PixelTarget{canvas.data(), 256, FontHeight, 256}, at, 0, p.Right, 0, -1);
+    int rightFirst = -1;
+    for (int x = 0; x < 256 && rightFirst < 0; ++x)
+      for (int y = 0; y < FontHeight; ++y)
+        if (canvas[y * 256 + x] == 0) rightFirst = x;
+    EXPECT_GE(rightFirst - left.Last - 1, 2) << both;
+    EXPECT_EQ(whole.First, left.First);
   }
 }
 
@@ -235,14 +339,20 @@ TEST(ButtonImages, FacesBevelsAndPressedLabelOneLower) {
     EXPECT_EQ(r[30 * w + w - 2], 250);        // grey inside it
     EXPECT_EQ(p[0], 249);                     // inverted
     EXPECT_EQ(p[31 * w + w - 1], 252);
-    int grey = 0, yellow = 0, firstGrey = -1, firstYellow = -1;
+    int grey = 0, yellow = 0, firstGrey = -1, firstYellow = -1, firstColumn = w, lastColumn = -1;
     for (int y = 2; y < 30; ++y)
       for (int x = 2; x < w - 2; ++x) {
         if (r[y * w + x] == 250 && ++grey && firstGrey < 0) firstGrey = y;
         if (p[y * w + x] == 254 && ++yellow && firstYellow < 0) firstYellow = y;
-        ASSERT_GE(r[y * w + x], 249);
+        if (r[y * w + x] == 250) firstColumn = std::min(firstColumn, x), lastColumn = std::max(lastColumn, x);
+        // A released label is grey on the silver face alone: a white line
+        // beside it made it look disabled.
+        ASSERT_TRUE(r[y * w + x] == 250 || r[y * w + x] == 251) << i << " at " << x << "," << y;
       }
     EXPECT_GT(grey, 8) << i;
+    // Clear of the two-pixel bevel by a column on each side.
+    EXPECT_GE(firstColumn, 3) << i;
+    EXPECT_LE(lastColumn, w - 4) << i;
     EXPECT_EQ(grey, yellow) << i;
     EXPECT_EQ(firstYellow, firstGrey + 1) << i;
   }

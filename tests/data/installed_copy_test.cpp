@@ -35,6 +35,7 @@ class InstalledCopy : public ::testing::Test {
     Restore("XDG_DATA_HOME", saveData_);
     Restore("HOME", saveHome_);
     NvramDir[0] = '\0';
+    NvramNoFolder[0] = '\0';
     fs::remove_all(root_);
   }
   static std::string Saved(const char* name) {
@@ -72,7 +73,11 @@ TEST_F(InstalledCopy, OnlyTheInstallLayoutCounts) {
     bool Installed;
   };
   const Case cases[] = {
-      {"usr/bin", "usr/share/selvarinth/SLVR52_F.EXP", true},
+      {"usr/games", "usr/share/games/selvarinth/SLVR52_F.EXP", true},  // the Debian package
+      {"usr/bin", "usr/share/selvarinth/SLVR52_F.EXP", true},          // an install under a prefix
+      {"usr/games", "usr/share/selvarinth/SLVR52_F.EXP", false},       // the layouts do not mix
+      {"usr/bin", "usr/share/games/selvarinth/SLVR52_F.EXP", false},
+      {"usr/games", "usr/games/SLVR52_F.EXP", false},
       {"usr/bin", "usr/bin/SLVR52_F.EXP", false},                // unpacked: beside the program
       {"build/release/bin", "build/release/bin/SLVR52_F.EXP", false},  // the build folder
       {"opt/game", "opt/share/selvarinth/SLVR52_F.EXP", false},  // not a bin folder
@@ -85,7 +90,7 @@ TEST_F(InstalledCopy, OnlyTheInstallLayoutCounts) {
     std::string image, nvram;
     EXPECT_EQ(Find(c.Exe, image, nvram), c.Installed);
     if (c.Installed) {
-      EXPECT_EQ(image, (root_ / "usr/share/selvarinth/").string());
+      EXPECT_EQ(image, (root_ / c.Image).parent_path().string() + "/");
       EXPECT_EQ(nvram, (data_ / "selvarinth/").string());
     }
     fs::remove(root_ / c.Image);
@@ -123,10 +128,41 @@ TEST_F(InstalledCopy, ALinkInTheDataFoldersPlaceIsNotFollowed) {
   fs::create_directory_symlink(root_ / "elsewhere", data_ / "selvarinth");
   std::string image, nvram;
   ASSERT_TRUE(Find("usr/bin", image, nvram));
-  // The book-keeping stays with the image, where its save then fails with
-  // a message naming the path; nothing lands behind the link.
-  EXPECT_EQ(nvram, image);
+  // The book-keeping has no folder at all: not the image's, not behind the link.
+  EXPECT_EQ(nvram, "");
+  EXPECT_NE(std::string(NvramNoFolder).find((data_ / "selvarinth").string()), std::string::npos) << NvramNoFolder;
   EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
+}
+
+// Where the data folder is refused, the NVRAM file has no path: its load
+// starts blank and says why, and its save writes nothing anywhere (not into
+// the installation, whose share folder for a ~/.local install is that very
+// folder) and says so.
+TEST_F(InstalledCopy, ARefusedDataFolderIsNeverWrittenInto) {
+  // A ~/.local install: bin/, and share/selvarinth/ as both the image's
+  // folder and the user's data folder.
+  const fs::path share = root_ / "share/selvarinth";
+  Touch(share / "SLVR52_F.EXP");
+  ASSERT_EQ(chmod(share.c_str(), 0775), 0);  // made under umask 002
+  setenv("XDG_DATA_HOME", (root_ / "share").c_str(), 1);
+  std::string image, nvram;
+  ASSERT_TRUE(Find("bin", image, nvram));
+  EXPECT_EQ(image, share.string() + "/");
+  EXPECT_EQ(nvram, "");
+  EXPECT_NE(std::string(NvramNoFolder).find("others may write in it"), std::string::npos) << NvramNoFolder;
+  char path[DataPathSize];
+  EXPECT_EQ(DataFilePath(NvramName, path, sizeof path), 0u);
+  EXPECT_EQ(NvramLockPath(path, sizeof path), 0u);
+  char savedExe[DataPathSize];
+  std::strcpy(savedExe, ExeDir);
+  std::strcpy(ExeDir, image.c_str());
+  NvramLoaded = 0;
+  LoadNvram();
+  EXPECT_EQ(NvramLoaded, 1);
+  EXPECT_EQ(SaveNvram(), 0);
+  std::strcpy(ExeDir, savedExe);
+  EXPECT_FALSE(fs::exists(share / NvramName));
+  for (const auto& entry : fs::directory_iterator(share)) EXPECT_EQ(entry.path().filename(), "SLVR52_F.EXP");
 }
 
 }  // namespace

@@ -13,99 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "data/game_image.h"
-#include "data/nvram.h"
 #include "platform/headless/headless.h"
-#include "support/host.h"
+#include "platform/instance.h"
+#include "runner_fixture.h"
 #include "support/png_file.h"
-#include "tools/game_image_builder.h"
 
 namespace fs = std::filesystem;
+using namespace runner_test;
 
 namespace {
-
-constexpr uint16_t NmiCount = 0x8000;
-constexpr uint16_t SeenInputs = 0x8002;
-constexpr uint16_t Ready = 0x8003;
-
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::string ReadText(const fs::path& path) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
-
-uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
-}
-
-struct RunResult {
-  int Status = -1;
-  std::string Out, Err;
-};
-
-class HeadlessRunner : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = MakeTempFolder(std::string("selvarinth_runner_") +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
-
-  // The game image: the assembled program (or `rom`), tile 0 all colour 1, no reels.
-  void WriteGameImage(std::vector<uint8_t> rom = {}) {
-    if (rom.empty()) rom = ReadBytes(RUNNER_PROGRAM);
-    ASSERT_FALSE(rom.empty()) << RUNNER_PROGRAM;
-    const std::vector<uint8_t> tiles(64, 1);
-    std::vector<uint8_t> image;
-    std::string error;
-    ASSERT_TRUE(BuildGameImage(rom, {}, tiles, image, error)) << error;
-    std::ofstream(dir_ / GameImageName, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  }
-
-  // Runs the runner on `arguments`: words split at blanks, where a word in
-  // single quotes (Path, Quote) may hold blanks. A run still going after
-  // `timeoutSeconds` is ended and has status -1.
-  RunResult Run(const std::string& arguments, int timeoutSeconds = 120) {
-    std::vector<std::string> words;
-    std::string word;
-    bool quoted = false, inWord = false;
-    for (char c : arguments) {
-      if (c == '\'') {
-        quoted = !quoted;
-        inWord = true;
-      } else if (c == ' ' && !quoted) {
-        if (inWord) words.push_back(word);
-        word.clear();
-        inWord = false;
-      } else {
-        word += c;
-        inWord = true;
-      }
-    }
-    if (inWord) words.push_back(word);
-    const ProgramRun run = RunProgram(HEADLESS_RUNNER, words, false, timeoutSeconds);
-    return {run.Status, run.Out, run.Err};
-  }
-
-  // Built with += (GCC 12 warns falsely about a chain of + here).
-  static std::string Quote(const std::string& text) {
-    std::string quoted;
-    quoted += '\'';
-    quoted += text;
-    quoted += '\'';
-    return quoted;
-  }
-  std::string Path(const std::string& name) const { return Quote((dir_ / name).string()); }
-
-  fs::path dir_;
-};
 
 TEST_F(HeadlessRunner, RunsFramesWithScriptPngWavAndMemory) {
   WriteGameImage();
@@ -243,6 +159,12 @@ TEST_F(HeadlessRunner, StartUpFailureExitsWithItsText) {
 
 TEST_F(HeadlessRunner, BadCommandLinesAndScripts) {
   EXPECT_EQ(Run("--frames 0").Status, 2);
+  // The message says what the range is.
+  for (const char* frames : {"--frames 1000000000000", "--frames=-1", "--png 0:x.png", "--png 4294967296:x.png"}) {
+    const RunResult r = Run(frames);
+    EXPECT_EQ(r.Status, 2) << frames;
+    EXPECT_NE(r.Err.find("from 1 to 4294967295"), std::string::npos) << r.Err;
+  }
   EXPECT_EQ(Run("--mode joystick").Status, 2);
   EXPECT_EQ(Run("--png 12").Status, 2);
   EXPECT_EQ(Run("--bogus").Status, 2);
@@ -376,12 +298,90 @@ TEST_F(HeadlessRunner, RefusesScriptsThatAreNotRegularFilesOrHaveEndlessLines) {
   }
 }
 
+// A run whose WAV file could not hold its sound is refused before it
+// starts, by the most frames the format holds at the refresh given; no
+// file is made.
+TEST_F(HeadlessRunner, ARunTooLongForItsWavFileIsRefusedAtTheStart) {
+  WriteGameImage();
+  const struct {
+    std::string Frames;
+    bool Refused;
+    const char* Says;
+  } cases[] = {
+      {"--frames 4294967295", true, "at 60 Hz at most 2921554 frames"},
+      {"--frames 2921555", true, "at 60 Hz at most 2921554 frames"},
+      {"--refresh 30 --frames 2921554", true, "at 30 Hz at most 1460681 frames"},
+      {"--frames 3", false, "wrote "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Frames);
+    const RunResult r = Run("--dir " + Path("") + " " + c.Frames + " --wav " + Path("s.wav"), 60);
+    EXPECT_EQ(r.Status, c.Refused ? 2 : 0) << r.Err;
+    EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+    EXPECT_EQ(fs::exists(dir_ / "s.wav"), !c.Refused);
+    EXPECT_EQ(fs::exists(dir_ / NvramName), !c.Refused);
+  }
+}
+
+// One copy at a time on an NVRAM file: while another holds the lock beside
+// it, a runner on that folder says so, ends with 1 and writes nothing.
+TEST_F(HeadlessRunner, AFolderInUseByAnotherCopyIsLeftAlone) {
+  WriteGameImage();
+  std::ofstream(dir_ / NvramName, std::ios::binary) << std::string(NvramSize, 'N');
+  char other[256];
+  std::string why;
+  ASSERT_EQ(DataLockClaim((dir_ / NvramName).string().append(".lock").c_str(), "the other copy", other, sizeof other, why),
+            InstanceFound::Alone)
+      << why;
+  const RunResult r = Run("--dir " + Path("") + " --frames 3 --wav " + Path("s.wav"), 30);
+  InstanceRelease();
+  EXPECT_EQ(r.Status, 1) << r.Err;
+  EXPECT_NE(r.Err.find("the data folder is in use: another copy (the other copy)"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Err.find("ran "), std::string::npos) << r.Err;
+  EXPECT_EQ(ReadText(dir_ / NvramName), std::string(NvramSize, 'N'));
+  EXPECT_FALSE(fs::exists(dir_ / "s.wav"));
+  // Once it is free again, the runner runs.
+  EXPECT_EQ(Run("--dir " + Path("") + " --frames 3", 30).Status, 0);
+}
+
+// The temporary files of writers that were killed (their process is gone)
+// are removed by the next start, beside the NVRAM file and beside each
+// output; those of a writer still running, and other names, stay.
+TEST_F(HeadlessRunner, AStartRemovesTheTemporaryFilesOfWritersThatAreGone) {
+  WriteGameImage();
+  const std::string gone = "99999999";  // no such process on either host
+  const std::string running = std::to_string(OwnProcessId());
+  const struct {
+    std::string Name;
+    bool Removed;
+  } cases[] = {
+      {std::string(NvramName) + ".new-" + gone + "-0-1f3a", true},
+      {std::string(NvramName) + ".new-" + gone + "-12-ABC0", true},
+      {"s.wav.new-" + gone + "-3-9", true},
+      {"p.png.new-" + gone + "-0-0", true},
+      {std::string(NvramName) + ".new-" + running + "-0-1f3a", false},
+      {std::string(NvramName) + ".new-" + gone + "-0-xyz", false},
+      {std::string(NvramName) + ".new-" + gone, false},
+      {"other.wav.new-" + gone + "-3-9", false},
+  };
+  for (const auto& c : cases) std::ofstream(dir_ / c.Name) << "left";
+  const RunResult r = Run("--dir " + Path("") + " --frames 3 --wav " + Path("s.wav") + " --png 3:" + Path("p.png"), 30);
+  EXPECT_EQ(r.Status, 0) << r.Err;
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(dir_ / c.Name), !c.Removed) << c.Name;
+}
+
 TEST_F(HeadlessRunner, HelpDocumentsTheScript) {
   const RunResult r = Run("--help");
   EXPECT_EQ(r.Status, 0);
   EXPECT_NE(r.Out.find("Input script"), std::string::npos);
   EXPECT_NE(r.Out.find("NUMPADENTER"), std::string::npos);
   EXPECT_NE(r.Out.find("--dump-memory"), std::string::npos);
+  EXPECT_NE(r.Out.find("1 to 4294967295"), std::string::npos);
+  EXPECT_NE(r.Out.find("2921554 frames"), std::string::npos);
+  // It reads in a terminal of 80 columns.
+  size_t start = 0;
+  for (size_t end; (end = r.Out.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LE(end - start, 80u) << r.Out.substr(start, end - start);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "layout.h"
 #include "rom_machine.h"
 #include "support/warning_capture.h"
+#include "video/images.h"
 
 namespace {
 
@@ -44,6 +45,43 @@ int PaidLine(const int s[3]) {
   if (s[0] == s[1] && s[1] == s[2]) return ThreeOfAKind[s[0]];
   if (s[0] == SYM_CHERRY) return s[1] == SYM_CHERRY ? 8 : 9;
   return -1;
+}
+
+// The bottom row names the buttons, which mouse and keys both press: in
+// the order of the strip of mouse buttons that stands right under it, each
+// name within its own button's columns, and nothing else on the row (no
+// key names: the board cannot tell keys from mouse).
+void ExpectButtonNamesOverTheStrip(const RomMachine& m) {
+  static const char* const Names[ButtonCount] = {"BIG",    "DOUBLE", "SMALL", "STOP A", "B",
+                                                 "C",      "ALL STOP", "TAKE", "START",  "BET"};
+  const std::string hint = m.Row(27);
+  auto blank = [](char c) { return c == ' ' || c == '.'; };  // a space, or no text at all
+  std::string rest = hint;
+  int x = 0;
+  for (int i = 0; i < ButtonCount; ++i) {
+    const int first = x / 8, end = (x + ButtonWidths[i]) / 8;  // tile columns
+    x += ButtonWidths[i];
+    const std::string place = hint.substr(first, end - first);
+    const size_t at = place.find(Names[i]);
+    ASSERT_NE(at, std::string::npos) << Names[i] << " over button " << i << " in \"" << hint << "\"";
+    rest.replace(first + at, std::strlen(Names[i]), std::strlen(Names[i]), ' ');
+    // A name stands clear of its neighbours.
+    const size_t begin = first + at, after = begin + std::strlen(Names[i]);
+    EXPECT_TRUE(begin == 0 || blank(hint[begin - 1])) << Names[i] << " in \"" << hint << "\"";
+    EXPECT_TRUE(after == hint.size() || blank(hint[after])) << Names[i] << " in \"" << hint << "\"";
+  }
+  EXPECT_EQ(rest.find_first_not_of(" ."), std::string::npos) << "more than the names: \"" << hint << "\"";
+}
+
+// No line of text in rows first..last, columns 0..columns-1, stands right
+// on another: a blank row (or a tile that is not text) between any two.
+void ExpectNoLinesTouch(const RomMachine& m, int first, int last, int columns, const char* where) {
+  for (int r = first; r < last; ++r) {
+    const std::string a = m.Row(r), b = m.Row(r + 1);
+    for (int k = 0; k < columns; ++k)
+      EXPECT_FALSE(a[k] != ' ' && a[k] != '.' && b[k] != ' ' && b[k] != '.')
+          << where << ": rows " << r << " and " << r + 1 << " touch\n" << a.substr(0, columns) << "\n" << b.substr(0, columns);
+  }
 }
 
 class RomTest : public ::testing::Test {
@@ -293,12 +331,9 @@ TEST_F(RomTest, ASpinChargesTheBetScrollsTheReelsAndStopsOnTheDrawnSymbols) {
   // Without a stop button the reels stop by themselves, on the drawn line.
   WaitForStop();
   ExpectWholeSymbols(drawn, "stopped by itself");
-  // The bottom line names the buttons, which mouse and keys both press.
-  const std::string hint = m.Row(27);
-  for (const char* name : {"START", "BET", "STOP A B C", "ALL STOP", "TAKE SCORE", "DOUBLE UP"})
-    EXPECT_NE(hint.find(name), std::string::npos) << name << " in " << hint;
-  for (const char* key : {"ENTER", "+", "0", "1", "5"}) EXPECT_EQ(hint.find(key), std::string::npos) << key;
+  ExpectButtonNamesOverTheStrip(m);
 }
+
 
 // Whole symbols in every row at several stop positions, and at the start
 // of the game from several seeds, where nothing may look like a win.
@@ -504,14 +539,14 @@ TEST_F(RomTest, DoubleUpDoublesOrLosesAndShowsTheNumberUnderItsSide) {
     return at == std::string::npos ? -100.0
                                    : static_cast<double>(at) + static_cast<double>(std::strlen(text) - 1) / 2.0;
   };
-  // The drawn number: the 16 x 16 digits on rows 19-20, two tiles each.
+  // The drawn number: the 16 x 16 digits on rows 20-21, two tiles each.
   auto drawnNumber = [&](double* centre) {
     int value = 0, first = -1, last = -1;
     for (int k = 0; k < 11; ++k) {
-      if ((Memory[0x9080 + 19 * 64 + k] & 0x1F) != TB_BIGDIGIT) continue;
+      if ((Memory[0x9080 + 20 * 64 + k] & 0x1F) != TB_BIGDIGIT) continue;
       if (first < 0) first = k;
       last = k;
-      if ((k - first) % 2 == 0) value = 10 * value + Memory[0x8880 + 19 * 64 + k] / 4;
+      if ((k - first) % 2 == 0) value = 10 * value + Memory[0x8880 + 20 * 64 + k] / 4;
     }
     *centre = (first + last) / 2.0;
     return first < 0 ? -1 : value;
@@ -523,9 +558,14 @@ TEST_F(RomTest, DoubleUpDoublesOrLosesAndShowsTheNumberUnderItsSide) {
     RandomSeed = static_cast<uint16_t>(seed * 977);
     m.Press(Double);
     ASSERT_TRUE(Says("BIG OR SMALL")) << m.Row(26);
-    EXPECT_NEAR(middle(16, "BIG"), middle(17, "8-13"), 1.0) << m.Row(16) << "\n" << m.Row(17);
-    EXPECT_NEAR(middle(16, "SMALL"), middle(17, "1-6"), 1.0) << m.Row(16) << "\n" << m.Row(17);
+    EXPECT_NEAR(middle(16, "BIG"), middle(18, "8-13"), 1.0) << m.Row(16) << "\n" << m.Row(18);
+    EXPECT_NEAR(middle(16, "SMALL"), middle(18, "1-6"), 1.0) << m.Row(16) << "\n" << m.Row(18);
     EXPECT_LT(middle(16, "BIG"), middle(16, "SMALL"));
+    // Clear of the panel's edge (column 10 and the reel frame beyond it),
+    // and a blank row between any two lines of the panel.
+    EXPECT_EQ(m.Row(16)[10], '.') << m.Row(16);
+    EXPECT_NE(m.Row(23).substr(0, 11).find("7 LOSES"), std::string::npos) << m.Row(23);
+    ExpectNoLinesTouch(m, 13, 23, 11, "double up panel");
     const bool big = seed % 2;
     m.Press(big ? Big : Small);
     ASSERT_TRUE(m.RunUntil([&] { return Says("YOU WIN") || Says("YOU LOSE"); }, 200));
@@ -594,12 +634,7 @@ TEST_F(RomTest, TheOperatorOpensTheBookKeepingWithTakeScoreAndBet) {
     EXPECT_GE(value, name) << d.name;
     EXPECT_LT(value + 2, name + std::strlen(d.name) + 1) << d.name;
   }
-  // No line of text stands right on another.
-  for (int r = 0; r + 1 < 28; ++r)
-    for (int k = 0; k < 64; ++k) {
-      const char a = m.Row(r)[k], b = m.Row(r + 1)[k];
-      EXPECT_FALSE(a != ' ' && a != '.' && b != ' ' && b != '.') << "rows " << r << " and " << r + 1 << " touch";
-    }
+  ExpectNoLinesTouch(m, 0, 27, 64, "book-keeping");
   m.Press(Start);
   EXPECT_TRUE(m.RunUntil([&] { return Idle(); }, 100));
 }

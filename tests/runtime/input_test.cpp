@@ -312,6 +312,37 @@ TEST_F(InputTest, CreditZonesNeedTheOperatorKey) {
   }
 }
 
+// A device that cannot be read (the window not in front, the device lost)
+// holds nothing: a key or button held before counts as released, and the
+// operator key must be held four readable frames again.
+TEST_F(InputTest, AnUnreadableDeviceCountsAsReleased) {
+  HeadlessConfig config;
+  // No game pad, whose reads would count among the devices' too.
+  config.FailingOperations = {"InputFindJoystick", "InputGetDeviceState#3", "InputGetDeviceState#4"};  // frames 3, 4
+  StartUp(0, config);
+  Script({{1, Kind::KeyDown, KeyF8}, {1, Kind::KeyDown, KeyF9}, {1, Kind::KeyDown, KeyNumpadEnter}});
+  for (int32_t f = 1; f <= 8; ++f) {
+    Poll();
+    const bool read = f != 3 && f != 4;
+    EXPECT_EQ(Clear(InputLatch01, 0x10), read) << "START, frame " << f;
+    // F8 held from frame 5 on: its fourth frame is frame 8.
+    EXPECT_EQ(Clear(InputLatch11, 0x08), f == 8) << "Key In, frame " << f;
+  }
+  TearDown();
+
+  // Mouse mode reads the keyboard, then the mouse: frame 2's mouse read is
+  // the fourth.
+  config.FailingOperations = {"InputFindJoystick", "InputGetDeviceState#4"};
+  StartUp(1, config);
+  frame_ = 0;
+  Script({{1, Kind::ButtonDown, 0}});
+  PointAt(440, 240);  // START on the strip
+  for (int32_t f = 1; f <= 3; ++f) {
+    Poll();
+    EXPECT_EQ(Clear(InputLatch01, 0x10), f != 2) << "START held on the strip, frame " << f;
+  }
+}
+
 // --- set-up -----------------------------------------------------------------
 
 TEST(CreateInputTest, EachFailingStepShowsItsOwnTextAndTeardownIsSafe) {

@@ -93,10 +93,9 @@ TEST(Dialogs, TheChineseTextsReachTheTerminalAsUnicode) {
   }
 }
 
-TEST(ProgramOptions, FrontEndOptionsAreTakenAndTheRestLeftForTheWalk) {
+TEST(ProgramOptions, FrontEndOptionsAreTakenAndTheModesLeftForTheWalk) {
   struct Case {
     std::vector<const char*> Args;
-    bool Ok;
     std::string Rest;
     bool Help, Windowed;
     WindowScale Scale;
@@ -105,17 +104,14 @@ TEST(ProgramOptions, FrontEndOptionsAreTakenAndTheRestLeftForTheWalk) {
   using S = WindowScale;
   using R = WindowRenderer;
   const Case cases[] = {
-      {{}, true, "", false, false, S::Whole, R::Auto},
-      {{"-k", "-w"}, true, "-k", false, true, S::Whole, R::Auto},
-      {{"--window", "/m", "-c"}, true, "/m -c", false, true, S::Whole, R::Auto},
-      {{"--scale", "fit", "-k"}, true, "-k", false, false, S::Fit, R::Auto},
-      {{"--scale=whole", "--renderer=surface"}, true, "", false, false, S::Whole, R::Surface},
-      {{"--renderer", "gpu", "x/k.txt"}, true, "x/k.txt", false, false, S::Whole, R::Gpu},
-      {{"--help", "-k"}, true, "-k", true, false, S::Whole, R::Auto},
-      {{"-wk"}, true, "-wk", false, false, S::Whole, R::Auto},  // not the window option: the walk's
-      {{"--scale"}, false, "", false, false, S::Whole, R::Auto},
-      {{"--scale", "big"}, false, "", false, false, S::Whole, R::Auto},
-      {{"--renderer=opengl"}, false, "", false, false, S::Whole, R::Auto},
+      {{}, "", false, false, S::Whole, R::Auto},
+      {{"-k", "-w"}, "-k", false, true, S::Whole, R::Auto},
+      {{"--window", "/m", "-c"}, "/m -c", false, true, S::Whole, R::Auto},
+      {{"-K", "/M", "/C", "/k"}, "-K /M /C /k", false, false, S::Whole, R::Auto},
+      {{"--scale", "fit", "-k"}, "-k", false, false, S::Fit, R::Auto},
+      {{"--scale=whole", "--renderer=surface"}, "", false, false, S::Whole, R::Surface},
+      {{"--renderer", "gpu", "-m"}, "-m", false, false, S::Whole, R::Gpu},
+      {{"--help", "-k"}, "-k", true, false, S::Whole, R::Auto},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"selvarinth"};
@@ -123,16 +119,44 @@ TEST(ProgramOptions, FrontEndOptionsAreTakenAndTheRestLeftForTheWalk) {
     SCOPED_TRACE(c.Args.empty() ? "" : c.Args[0]);
     ProgramOptions options;
     std::string error;
-    ASSERT_EQ(ReadProgramOptions(static_cast<int>(argv.size()), argv.data(), options, error), c.Ok);
-    if (!c.Ok) {
-      EXPECT_NE(error.find(c.Args[0][2] == 's' ? "--scale" : "--renderer"), std::string::npos) << error;
-      continue;
-    }
+    ASSERT_TRUE(ReadProgramOptions(static_cast<int>(argv.size()), argv.data(), options, error)) << error;
     EXPECT_EQ(options.ArgumentText, c.Rest);
     EXPECT_EQ(options.Help, c.Help);
     EXPECT_EQ(options.Display.Windowed, c.Windowed);
     EXPECT_EQ(options.Display.Scale, c.Scale);
     EXPECT_EQ(options.Display.Renderer, c.Renderer);
+  }
+}
+
+// Every argument that is not one of the program's options is refused,
+// wherever it stands, also next to good ones and after --help.
+TEST(ProgramOptions, EveryOtherArgumentIsRefusedAndNamed) {
+  const struct {
+    std::vector<const char*> Args;
+    const char* Says;
+  } cases[] = {
+      {{"--bogus", "-k"}, "unknown argument --bogus"},
+      {{"-k", "--windwo"}, "unknown argument --windwo"},
+      {{"-x"}, "unknown argument -x"},
+      {{"extra-word"}, "unknown argument extra-word"},
+      {{"x/k.txt"}, "unknown argument x/k.txt"},
+      {{"-wk"}, "unknown argument -wk"},
+      {{"--k"}, "unknown argument --k"},
+      {{"--help", "-q"}, "unknown argument -q"},
+      {{""}, "unknown argument "},
+      {{"--window=yes"}, "--window takes no value"},
+      {{"--scale"}, "--scale needs a value: whole or fit"},
+      {{"--scale", "big"}, "--scale big: not whole or fit"},
+      {{"--renderer=opengl"}, "--renderer opengl: not auto, gpu or surface"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"selvarinth"};
+    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+    SCOPED_TRACE(c.Says);
+    ProgramOptions options;
+    std::string error;
+    EXPECT_FALSE(ReadProgramOptions(static_cast<int>(argv.size()), argv.data(), options, error));
+    EXPECT_EQ(error, c.Says);
   }
 }
 
@@ -154,10 +178,11 @@ TEST(ProgramOptions, ControlsOptionsAreTakenFromWordsAndFromTheWindowsText) {
       {"--volume=0 -c --controls=k.conf", true, "-c", "k.conf", "keypad", 0, ""},
       {"--volume 100 -x", true, "-x", "", "keypad", 100, ""},
       {"--volume 101", false, "", "", "", 0, "--volume 101: not a whole number 0..100"},
-      {"--volume", false, "", "", "", 0, "--volume needs a value 0..100"},
+      {"--volume", false, "", "", "", 0, "--volume needs a value: 0..100"},
       {"--volume 5x", false, "", "", "", 0, "--volume 5x: not a whole number 0..100"},
       {"--keys dvorak", false, "", "", "", 0, "--keys dvorak: not keypad or laptop"},
-      {"--controls", false, "", "", "", 0, "--controls needs a file"},
+      {"--controls", false, "", "", "", 0, "--controls needs a value: a file"},
+      {"--controls=", false, "", "", "", 0, "--controls needs a file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);

@@ -29,6 +29,15 @@ void ResetFakeWindow() {
 
 int SendToMainWindow(const WindowEvent& event) { return Procedure ? Procedure(event) : 0; }
 
+namespace {
+
+void Note(const char* call) {
+  Log.Calls.push_back(call);
+  if (Log.CloseAfter == call) SendToMainWindow({WindowMessage::Close});
+}
+
+}  // namespace
+
 bool WindowCreateMain(const char* title, WindowProcedure procedure) {
   Log.Calls.push_back("create");
   if (Log.FailCreate) return false;
@@ -38,7 +47,7 @@ bool WindowCreateMain(const char* title, WindowProcedure procedure) {
   return true;
 }
 
-void WindowShowMain() { Log.Calls.push_back("show"); }
+void WindowShowMain() { Note("show"); }
 bool WindowMainExists() { return Exists; }
 
 bool WindowDestroyMain() {
@@ -50,7 +59,7 @@ bool WindowDestroyMain() {
   return true;
 }
 
-void WindowHideCursor() { Log.Calls.push_back("hide cursor"); }
+void WindowHideCursor() { Note("hide cursor"); }
 
 int WindowMessageLoop() {
   Log.Calls.push_back("loop");
@@ -92,16 +101,16 @@ bool WindowBringRunningCopyForward() {
 }
 
 bool WindowShowWaitBox(const uint8_t*, int, int, const PaletteEntry*) {
-  Log.Calls.push_back("wait");
   WaitBox = true;
+  Note("wait");
   return true;
 }
 
 bool WindowWaitBoxExists() { return WaitBox; }
 
 void WindowCloseWaitBox() {
-  Log.Calls.push_back("close wait");
   WaitBox = false;
+  Note("close wait");
 }
 
 DialogHandle FakeDialogHandle(size_t index) { return reinterpret_cast<DialogHandle>(static_cast<uintptr_t>(index + 1)); }
@@ -172,8 +181,13 @@ bool WindowPumpDialog(DialogHandle dialog) {
     SendToMainWindow({WindowMessage::Close});
     return true;
   }
+  if (input == FakeNoMessage) return false;
   Find(dialog)->Procedure({DialogMessage::Command, dialog, static_cast<uint32_t>(input)});
   return true;
+}
+
+void WindowWaitForMessage(uint32_t timeoutMs) {
+  Log.Calls.push_back("wait for message " + std::to_string(timeoutMs));
 }
 
 WindowRect WindowGetRect(DialogHandle dialog) {

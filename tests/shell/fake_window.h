@@ -24,6 +24,8 @@ struct FakeDialog {
 
 // A scripted dialog input that is a close request to the main window.
 inline constexpr int FakeCloseRequest = -1;
+// A pump that finds no message waiting.
+inline constexpr int FakeNoMessage = -2;
 
 struct FakeWindowLog {
   std::vector<std::string> Calls;  // "create", "show", "box TITLE", "wait", "close wait", ...
@@ -35,13 +37,16 @@ struct FakeWindowLog {
   int BoxWidth = 0, BoxHeight = 0;
   std::vector<uint8_t> BoxPixels;
   bool RunningCopyReachable = false;  // another copy's window can be brought forward
+  // A close request reaches the main window right after this call ("show",
+  // "wait", "close wait", "hide cursor"), as a signal during start-up would.
+  std::string CloseAfter;
   bool FailCreate = false;
   bool FailDestroy = false;
 
   // Every dialog made from a template, in order.
   std::vector<FakeDialog> Dialogs;
   // What the dialogs' keyboard and mouse do, one a pump: the command of the
-  // button pressed, or FakeCloseRequest. Once none are left, Enter: the
+  // button pressed, FakeCloseRequest or FakeNoMessage. Once none are left, Enter: the
   // default button's command.
   std::vector<int> DialogInputs;
   bool FailDialog = false;

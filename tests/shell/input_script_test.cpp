@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -82,6 +83,7 @@ TEST(InputScript, ParsesEveryKindOfEvent) {
         {7, Kind::PadStick, -1000, 1000},
         {8, Kind::PadStick, 0, 0},
         {9, Kind::KeyDown, 4}}},  // a bare number is a code (DIK_3 here), not the digit key
+      {"leading zeros are decimal", "010 down F2\n08 up F2\n", {{10, Kind::KeyDown, KeyF2}, {8, Kind::KeyUp, KeyF2}}},
       {"empty", "", {}},
       {"only blanks and comments", "\n   \n# 1 down F1\n\t# x\n", {}},
       {"a line of the longest length", EventLineOf(InputScriptLongestLine) + "\n", {{7, Kind::KeyDown, KeyF1}}},
@@ -151,6 +153,11 @@ TEST(InputScript, ParsesIntegersWholeOrNotAtAll) {
   EXPECT_EQ(v, 31);
   EXPECT_TRUE(ParseInteger("-12", -20, 0, v));
   EXPECT_EQ(v, -12);
+  // Leading zeros keep a number decimal: 010 is ten, 08 is eight.
+  for (const auto& [text, decimal] : {std::pair{"010", 10}, {"08", 8}, {"-007", -7}, {"0", 0}, {"0X0a", 10}}) {
+    EXPECT_TRUE(ParseInteger(text, -20, 100, v)) << text;
+    EXPECT_EQ(v, decimal) << text;
+  }
   for (const char* text : {"", " 5", "5 ", "5x", "99999999999999999999", "101"})
     EXPECT_FALSE(ParseInteger(text, 0, 100, v)) << text;
 }

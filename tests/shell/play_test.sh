@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The program a player starts, end to end, under a virtual X server with a
-# window manager: the exit status without a display, --help, the Chinese
-# operation-method dialog's glyphs against the font's and Escape on it,
-# keys held through xdotool, screenshots compared, sound written by SDL's
-# disk driver, the NVRAM file across two starts, a focus change, a second
-# copy that leaves the first running and focused, a game pad (SDL's
-# virtual joystick) with --volume, F7 and the screenshot key, a window (-w) and
+# window manager: the exit status without a display, --help, wrong
+# arguments, the Chinese operation-method dialog's glyphs against the
+# font's and Escape on it, keys held through xdotool, screenshots compared,
+# sound written by SDL's disk driver, the NVRAM file across two starts, a
+# focus change, SIGHUP, SIGTERM early in start-up, a game pad (SDL's
+# virtual joystick) with --volume, F7 and the screenshot key, the volume's
+# level on a PulseAudio null sink, a second copy (also one with another
+# environment) that leaves the first running and focused, a window (-w) and
 # Alt+Enter, full screen without a window manager, and last the X server
 # killed under a running copy.
 #
@@ -43,7 +45,22 @@ grep -q "Can Not Open The Display" "$work/nodisplay.log" || fail "without a disp
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --help >"$work/help.out" 2>&1 || fail "--help failed"
 grep -q "^Usage: selvarinth" "$work/help.out" && grep -q -- "--scale" "$work/help.out" ||
   fail "--help did not print the usage"
+awk 'length($0) > 80 { print; bad = 1 } END { exit bad }' "$work/help.out" || fail "--help has lines past 80 columns"
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version | grep -q "^selvarinth [0-9]" || fail "--version"
+# Any argument that is not an option: exit status 2 and the usage, before
+# any device or file (the copy in nodisplay/ would find no display).
+before=$(ls -A "$work/noruntime" "$work/nodisplay")
+for args in "--bogus -k" "-k --windwo" "-x" "extra-word" "x/k.txt" "--scale"; do
+  # shellcheck disable=SC2086  # the words of $args are the arguments
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/noruntime" \
+    "$work/nodisplay/selvarinth" $args >"$work/wrong.out" 2>"$work/wrong.err"
+  status=$?
+  [ "$status" = 2 ] || fail "'selvarinth $args' ended with $status, not 2"
+  grep -q "^Usage: selvarinth" "$work/wrong.err" || fail "'selvarinth $args' did not print the usage on stderr"
+  ! grep -q "Can Not Open The Display" "$work/wrong.err" || fail "'selvarinth $args' tried the display"
+done
+[ "$(ls -A "$work/noruntime" "$work/nodisplay")" = "$before" ] ||
+  fail "a wrong command line left files: $(ls -A "$work/noruntime" "$work/nodisplay")"
 
 for tool in Xvfb xdotool openbox import compare convert; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed (scripts/setup.sh installs it)"; exit 77; }
@@ -209,6 +226,22 @@ kill -HUP "$hangup"
 ends_with_zero "$hangup" 10 || fail "SIGHUP did not end the program with exit code 0"
 [ "$(stat -c %Y.%i "$nvram")" != "$before" ] || fail "the NVRAM file was not written after SIGHUP"
 
+# --- SIGTERM early in start-up (during the refresh measurement or before) --
+# --- is a normal end: 0, at once, with no run ------------------------------
+for delay in 0 0.3 0.8 1.5; do
+  start early -k
+  early=$started
+  for _ in $(seq 100); do [ -n "$(window_named "SELVARINTH - Test Version")" ] && break; sleep 0.05; done
+  sleep "$delay"
+  kill -TERM "$early"
+  sent=$(date +%s%N)
+  ends_within "$early" 10
+  status=$?
+  took=$(( ($(date +%s%N) - sent) / 1000000 ))
+  [ "$status" = 0 ] || fail "SIGTERM $delay s after the window appeared ended the program with $status, not 0"
+  [ "$took" -lt 1500 ] || fail "SIGTERM $delay s after the window appeared took $took ms to end the program"
+done
+
 # --- a game pad (SDL's virtual joystick), the volume, the screenshot key ---
 # The pad is moved through the file SELVARINTH_TEST_PAD names, by SDL's
 # numbers: button 4 Back, 6 Start, 9 left shoulder. The volume is half,
@@ -311,6 +344,16 @@ second=$started
 ends_with_zero "$second" 10 || fail "the second copy did not end with 0"
 grep -q '"SELVARINTH - Test Version" is running' "$work/second.log" || fail "the second copy said nothing on stderr"
 [ -z "$(window_named WARNING)" ] || fail "the second copy showed a box"
+# Another environment (no runtime folder, another home) does not hide the
+# first copy: the lock is the book-keeping file's.
+mkdir -p "$work/home"
+HOME="$work/home" SDL_DISKAUDIOFILE="$work/otherenv.raw" env -u XDG_RUNTIME_DIR -u XDG_STATE_HOME \
+  "$work/game/selvarinth" -k >"$work/otherenv.log" 2>&1 &
+otherenv=$!
+pids+=($otherenv)
+ends_with_zero "$otherenv" 10 || fail "a copy started with another environment did not end with 0"
+grep -q '"SELVARINTH - Test Version" is running' "$work/otherenv.log" ||
+  fail "a copy started with another environment did not find the first"
 sleep 2
 kill -0 "$third" 2>/dev/null || fail "the second copy ended the first"
 [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "SELVARINTH - Test Version" ] ||

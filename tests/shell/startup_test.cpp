@@ -108,6 +108,30 @@ TEST_F(StartUpTest, TheOperationMethodDialogsAnswers) {
   }
 }
 
+// A close request (a signal, the window's close) while the program starts
+// is a normal end: exit status 0, no run, and the NVRAM written back only
+// where it was loaded.
+TEST_F(StartUpTest, ACloseRequestDuringStartUpEndsItWithZero) {
+  const struct {
+    const char* After;
+    bool Loaded;
+  } cases[] = {{"show", false}, {"wait", true}, {"close wait", true}, {"hide cursor", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.After);
+    HeadlessReset();
+    ResetFakeWindow();
+    fs::remove(nvram_);
+    WriteGameImage();
+    FakeWindow().CloseAfter = c.After;
+    EXPECT_EQ(Entry("-k"), ExitNormal);
+    EXPECT_FALSE(Called("loop"));
+    EXPECT_TRUE(Called("destroy"));
+    EXPECT_FALSE(HeadlessExitPosted());
+    EXPECT_EQ(fs::exists(nvram_), c.Loaded);
+    EXPECT_EQ(Warnings().size(), 0u);
+    ReleaseInstanceLock();
+  }
+}
 
 // The window system reports a lost display after a Close, with the
 // emulation thread stopped; the procedure tears down and saves at once, as

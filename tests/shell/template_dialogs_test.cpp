@@ -3,6 +3,8 @@
 // it stands, what its buttons and keys choose, and that a close request
 // while it asks ends the question.
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -91,22 +93,25 @@ TEST_F(TemplateDialogTest, TheOperationMethodDialogSpeaksTheLanguageAndStandsCen
   }
 }
 
-TEST_F(TemplateDialogTest, ButtonsChooseEscapeDoesNothingAndACloseRequestEndsTheQuestion) {
+TEST_F(TemplateDialogTest, ButtonsChooseAndEscapeOrACloseRequestEndsTheQuestion) {
   struct Case {
     const char* What;
     std::vector<int> Inputs;
     bool Chosen;
     int Mode;
+    size_t Sleeps;  // waits for a message between polls
   };
-  constexpr int Escape = 2;  // the dialog's cancel command
+  constexpr int Escape = CancelCommand;  // also the dialog's close
   const Case cases[] = {
-      {"Enter at once", {}, true, 0},
-      {"the left button", {MouseControl}, true, 1},
-      {"the right button", {KeyboardControl}, true, 0},
-      {"Escape, then the left button", {Escape, Escape, MouseControl}, true, 1},
-      {"OK and other commands", {OkCommand, PromptControl, MouseControl}, true, 1},
-      {"a close request", {FakeCloseRequest}, false, 1},
-      {"Escape, then a close request", {Escape, FakeCloseRequest, KeyboardControl}, false, 1},
+      {"Enter at once", {}, true, 0, 0},
+      {"the left button", {MouseControl}, true, 1, 0},
+      {"the right button", {KeyboardControl}, true, 0, 0},
+      {"Escape", {Escape}, false, 1, 0},
+      {"Escape before the left button", {Escape, MouseControl}, false, 1, 0},
+      {"OK and other commands", {OkCommand, PromptControl, MouseControl}, true, 1, 0},
+      {"a close request", {FakeCloseRequest}, false, 1, 0},
+      {"no message twice, then the left button", {FakeNoMessage, FakeNoMessage, MouseControl}, true, 1, 2},
+      {"no message, then a close request", {FakeNoMessage, FakeCloseRequest, KeyboardControl}, false, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -121,6 +126,9 @@ TEST_F(TemplateDialogTest, ButtonsChooseEscapeDoesNothingAndACloseRequestEndsThe
     EXPECT_EQ(ControlMode, c.Mode);
     ASSERT_EQ(FakeWindow().Dialogs.size(), 1u);
     EXPECT_TRUE(FakeDialogAt(0).Destroyed);  // gone either way
+    // The poll sleeps while no message waits, and only then.
+    EXPECT_EQ(std::count(FakeWindow().Calls.begin(), FakeWindow().Calls.end(), "wait for message 50"),
+              static_cast<std::ptrdiff_t>(c.Sleeps));
   }
 }
 

@@ -2,7 +2,8 @@
 # The Windows program a player starts, end to end under Wine, in a session
 # of the test's own (Xvfb without a window manager, a 640 x 480 Wine
 # virtual desktop, a PulseAudio null sink for DirectSound): the operation
-# method dialog and Enter on it; -k straight to the frame picture; Key In
+# method dialog asleep while it waits, Escape on it ending the program with
+# 0 and nothing written, and Enter on it; -k straight to the frame picture; Key In
 # (F8 + F9) on the screen and in the sound recorded from the sink; Escape
 # held ending the run with exit code 0 and the NVRAM written; the credits
 # there on the next start; a second copy bringing the first forward and
@@ -119,20 +120,45 @@ framed() {
   return 1
 }
 
+# asks NAME PID: takes shot NAME until the operation-method dialog shows
+# on the black main window; false if not within 60 s or if PID ends first.
+asks() {
+  local _
+  for _ in $(seq 240); do
+    shot "$1"
+    above "$(mean_of "$1" "$dialog_face")" 0.7 && ! above "$(mean_of "$1" "$corner")" 0.05 && return 0
+    kill -0 "$2" 2>/dev/null || { echo "the program ended before the operation-method dialog appeared" >&2; return 1; }
+    sleep 0.25
+  done
+  echo "the operation-method dialog did not appear in 60 s" >&2
+  return 1
+}
+
+# cpu_ticks PID: the processor time the process has used, in clock ticks.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# --- the operation-method dialog waits asleep; Escape ends the program -----
+start dialog_escape
+escape=$started
+asks dialog_escape "$escape" || fail "no operation-method dialog"
+sleep 1
+before=$(cpu_ticks "$escape")
+sleep 2
+used=$(( $(cpu_ticks "$escape") - before ))
+hz=$(getconf CLK_TCK)
+echo "processor time while the operation-method dialog waits: $(( used * 100 / (2 * hz) )) % of a core"
+[ $(( used * 100 )) -lt $(( 10 * 2 * hz )) ] ||
+  fail "the operation-method dialog used $(( used * 100 / (2 * hz) )) % of a core while it waited"
+hold Escape
+ends_within "$escape" 20
+status=$?
+[ "$status" = 0 ] || fail "Escape on the operation-method dialog ended the program with $status, not 0"
+[ ! -e "$nvram" ] || fail "Escape on the operation-method dialog wrote an NVRAM file"
+
 # --- no option: the operation-method dialog; Enter picks the keyboard ------
 start dialog
 dialog=$started
-seen=
-for _ in $(seq 240); do
-  shot dialog
-  if above "$(mean_of dialog "$dialog_face")" 0.7 && ! above "$(mean_of dialog "$corner")" 0.05; then
-    seen=1
-    break
-  fi
-  kill -0 "$dialog" 2>/dev/null || fail "the program ended before the operation-method dialog appeared"
-  sleep 0.25
-done
-[ -n "$seen" ] || fail "the operation-method dialog did not appear in 60 s"
+asks dialog "$dialog" || fail "no operation-method dialog"
 # It waits for an answer (the please-wait box would go by itself).
 sleep 1.5
 shot dialog_waits

@@ -18,6 +18,9 @@ void SetEnvironment(const char* name, const char* value);
 // The running test program's own file.
 std::filesystem::path OwnExecutable();
 
+// The running test program's process id.
+unsigned long OwnProcessId();
+
 // What a program run by RunProgram did. Line ends are "\n" whatever the
 // host writes.
 struct ProgramRun {

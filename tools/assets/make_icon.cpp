@@ -1,16 +1,26 @@
 // make_icon ICON_TXT LARGE_ICO SMALL_ICO
+// make_icon --png ICON_TXT SIZE PNG
 //
 // Turns the program's icon pictures (assets/icon/selvarinth_icon.txt: a
 // 32 x 32 and a 16 x 16 picture in the 16 colours of the standard palette,
 // one character a pixel, '.' transparent) into the two icon files of the
 // Windows program: LARGE_ICO with both pictures, SMALL_ICO with the
 // 16 x 16 one. Each picture is stored as a 4-bit bitmap with its mask.
+//
+// With --png: the icon as a SIZE x SIZE PNG with an alpha channel, for the
+// desktop's icon theme. SIZE is a whole multiple of 16 or 32: the picture
+// of that size is taken whole, or enlarged pixel for pixel (the 32 x 32 one
+// where it divides SIZE, as its detail is finer), so the pixel art stays
+// crisp at every size.
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -173,11 +183,72 @@ bool WriteIcon(const char* path, const std::vector<const Picture*>& pictures) {
   return true;
 }
 
+void PutBe32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void PngChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+  PutBe32(png, static_cast<uint32_t>(data.size()));
+  const size_t start = png.size();
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), data.begin(), data.end());
+  PutBe32(png, static_cast<uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(png.size() - start))));
+}
+
+// `p` enlarged `scale` times as an 8-bit RGBA PNG.
+bool WritePng(const char* path, const Picture& p, int scale) {
+  const int size = p.Width * scale;
+  std::vector<uint8_t> rows;
+  for (int y = 0; y < size; ++y) {
+    rows.push_back(0);  // no filter
+    for (int x = 0; x < size; ++x) {
+      const int c = p.Pixels[static_cast<size_t>((y / scale) * p.Width + x / scale)];
+      const Rgb rgb = c < 0 ? Rgb{0, 0, 0} : Palette[c];
+      rows.insert(rows.end(), {rgb.R, rgb.G, rgb.B, static_cast<uint8_t>(c < 0 ? 0 : 255)});
+    }
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+  std::vector<uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), 9) != Z_OK) {
+    std::fprintf(stderr, "make_icon: cannot compress the %d x %d picture\n", size, size);
+    return false;
+  }
+  packed.resize(packedSize);
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> header;
+  PutBe32(header, static_cast<uint32_t>(size));
+  PutBe32(header, static_cast<uint32_t>(size));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter, no interlace
+  PngChunk(png, "IHDR", header);
+  PngChunk(png, "IDAT", packed);
+  PngChunk(png, "IEND", {});
+  std::FILE* f = std::fopen(path, "wb");
+  if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size() || std::fclose(f) != 0) {
+    std::fprintf(stderr, "make_icon: cannot write %s\n", path);
+    return false;
+  }
+  return true;
+}
+
+int MakePng(const char* source, const char* sizeText, const char* path) {
+  char* end = nullptr;
+  const long size = std::strtol(sizeText, &end, 10);
+  if (*end != '\0' || size < 16 || size > 1024 || (size % 16 != 0)) {
+    std::fprintf(stderr, "make_icon: the size %s is not a multiple of 16 from 16 to 1024\n", sizeText);
+    return 2;
+  }
+  std::vector<Picture> pictures;
+  if (!ReadPictures(source, pictures)) return 1;
+  const Picture& picture = size % 32 == 0 ? pictures[0] : pictures[1];
+  return WritePng(path, picture, static_cast<int>(size) / picture.Width) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--png") return MakePng(argv[2], argv[3], argv[4]);
   if (argc != 4) {
-    std::fprintf(stderr, "usage: make_icon ICON_TXT LARGE_ICO SMALL_ICO\n");
+    std::fprintf(stderr, "usage: make_icon ICON_TXT LARGE_ICO SMALL_ICO\n       make_icon --png ICON_TXT SIZE PNG\n");
     return 2;
   }
   std::vector<Picture> pictures;

@@ -5,6 +5,7 @@
 // file that takes the name at the end (platform/files.h).
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -30,6 +31,12 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+
+std::atomic<void (*)(const std::string&)> OutputFailureHook{nullptr};
+
+void TellOutputFailure(const std::string& error) {
+  if (const auto hook = OutputFailureHook.load()) hook(error);
+}
 
 bool WriteWholeFile(const std::string& path, const void* bytes, size_t size, std::string* error) {
   FileStatus status;
@@ -116,6 +123,7 @@ void WritePngs() {
       WriteWholeFile(png.Path, bytes.data(), bytes.size(), &error);
     else
       error = png.Path + ": the PNG could not be made";
+    if (!error.empty()) TellOutputFailure(error);
     lock.lock();
     PngResults.push_back({png.Path, png.Tag, error});
   }
@@ -163,6 +171,7 @@ std::vector<HeadlessPngResult> HeadlessFinishPngs() {
 namespace headless {
 
 void ResetPngWriter() {
+  OutputFailureHook = nullptr;
   StopPngWriter();
   std::lock_guard<std::mutex> lock(PngMutex);
   PngResults.clear();
@@ -182,7 +191,8 @@ struct WavFile {
   std::string Path;
   uint8_t Block[WavBlockBytes];
   size_t Filled = 0;     // bytes of Block in use
-  uint64_t Samples = 0;  // in the file and the block
+  uint64_t Samples = 0;  // in the file and the block, at most WavMostSamples
+  bool Stopped = false;  // a write failed or the file is full: told once, nothing more is taken
 };
 WavFile Wav;
 
@@ -205,9 +215,16 @@ std::vector<uint8_t> WavHeader(uint32_t dataBytes) {
   return out;
 }
 
+void StopWav(const std::string& why) {
+  Wav.Stopped = true;
+  TellOutputFailure(Wav.Path + ": " + why);
+}
+
 void WriteWavBlock() {
   if (Wav.Filled == 0) return;
-  FileReplacementWrite(Wav.File, Wav.Block, Wav.Filled);  // a failure is told by the finish
+  // A failure is told at once and again by the finish, which removes the file.
+  if (!FileReplacementWrite(Wav.File, Wav.Block, Wav.Filled) && !Wav.Stopped)
+    StopWav(std::string("cannot be written: ") + FileErrorText(FileReplacementError(Wav.File)));
   Wav.Filled = 0;
 }
 
@@ -218,6 +235,10 @@ namespace headless {
 bool WavStreaming() { return Wav.File != nullptr; }
 
 void StreamWavSamples(const int16_t* samples, size_t count) {
+  if (Wav.Stopped) return;
+  const uint64_t limit = std::min(WavMostSamples, headless::Config().WavSampleLimit);
+  const bool full = count >= limit - std::min(limit, Wav.Samples);
+  if (full) count = static_cast<size_t>(limit - std::min(limit, Wav.Samples));
   Wav.Samples += count;
   while (count > 0) {
     const size_t part = std::min(count, (WavBlockBytes - Wav.Filled) / 2);
@@ -232,6 +253,9 @@ void StreamWavSamples(const int16_t* samples, size_t count) {
     count -= part;
     if (Wav.Filled == WavBlockBytes) WriteWavBlock();
   }
+  if (full && !Wav.Stopped)
+    StopWav("the sound has filled the most a WAV file holds (" + std::to_string(limit) +
+            " samples); nothing more is written");
 }
 
 void ResetWav() { HeadlessAbandonWav(); }
@@ -249,6 +273,7 @@ bool HeadlessStartWav(const std::string& path, std::string* error) {
   Wav.Path = path;
   Wav.Filled = 0;
   Wav.Samples = 0;
+  Wav.Stopped = false;
   const std::vector<uint8_t> header = WavHeader(0);  // the sizes follow at the finish
   FileReplacementWrite(Wav.File, header.data(), header.size());
   return true;
@@ -261,7 +286,7 @@ bool HeadlessFinishWav(std::string* error, uint64_t* samples) {
   }
   const std::string path = Wav.Path;
   const uint64_t dataBytes = Wav.Samples * 2;
-  if (dataBytes > 0xFFFFFFFFull - 36) {
+  if (Wav.Samples > WavMostSamples) {
     HeadlessAbandonWav();
     if (error) *error = path + ": the recording is too long for a WAV file";
     return false;
@@ -285,7 +310,10 @@ void HeadlessAbandonWav() {
   Wav.File = nullptr;
   Wav.Filled = 0;
   Wav.Samples = 0;
+  Wav.Stopped = false;
 }
+
+void HeadlessSetOutputFailureHook(void (*hook)(const std::string& error)) { OutputFailureHook = hook; }
 
 bool HeadlessWriteFile(const std::string& path, const void* bytes, size_t size, std::string* error) {
   return WriteWholeFile(path, bytes, size, error);

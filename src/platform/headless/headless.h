@@ -53,6 +53,9 @@ struct HeadlessConfig {
   // false: the sound device plays (cursors move) but records nothing, for
   // long runs such as the benchmarks.
   bool RecordSound = true;
+  // The most samples the WAV file takes: the format's limit (WavMostSamples,
+  // below), or less for a test of what happens there.
+  uint64_t WavSampleLimit = (0xFFFFFFFFull - 36) / 2;
 };
 
 // Forgets every object, the clock, the script, the hooks, the call counts
@@ -143,6 +146,17 @@ bool HeadlessStartWav(const std::string& path, std::string* error);
 bool HeadlessFinishWav(std::string* error, uint64_t* samples = nullptr);
 // Removes an unfinished WAV's temporary file (HeadlessReset does it too).
 void HeadlessAbandonWav();
+// The most samples a WAV file holds: its sizes are 32-bit, the RIFF
+// chunk's counting the 36 bytes of header before the data.
+inline constexpr uint64_t WavMostSamples = (0xFFFFFFFFull - 36) / 2;
+// Called as soon as an output written during the run fails, from the
+// thread that found it, with the path and the reason: every picture the
+// writer thread could not write, and the WAV file's first failed block or
+// its reaching its limit (WavMostSamples, or HeadlessConfig's
+// WavSampleLimit where lower; after which it takes no more samples, and
+// its finish writes what it holds). Null: nobody is told before the end.
+void HeadlessSetOutputFailureHook(void (*hook)(const std::string& error));
+
 // Replaces the file at `path` with `size` bytes, as the PNG and WAV writers
 // do; false with the path and the reason in `error`.
 bool HeadlessWriteFile(const std::string& path, const void* bytes, size_t size, std::string* error);

@@ -2,7 +2,9 @@
 
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,6 +215,35 @@ void FileReplacementAbandon(FileReplacement* r) {
   close(r->Fd);
   unlink(r->Temporary.c_str());
   delete r;
+}
+
+int FileReplacementError(const FileReplacement* r) { return r->Error; }
+
+int FileRemoveLeftTemporaries(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const char* name = slash ? slash + 1 : path;
+  const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return 0;
+  DIR* entries = fdopendir(folder);
+  if (!entries) {
+    close(folder);
+    return 0;
+  }
+  int removed = 0;
+  while (const dirent* entry = readdir(entries)) {
+    unsigned long pid = 0;
+    if (!IsTemporaryOf(entry->d_name, name, pid)) continue;
+    // kill(pid, 0) fails with ESRCH only where no such process exists; a
+    // process of another user's (EPERM) still runs.
+    if (static_cast<pid_t>(pid) <= 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat info;
+    if (fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid())
+      continue;
+    if (unlinkat(folder, entry->d_name, 0) == 0) ++removed;
+  }
+  closedir(entries);  // closes `folder` too
+  return removed;
 }
 
 bool FileCanReplace(const char* path, FileStatus* status) {

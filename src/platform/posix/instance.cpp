@@ -1,5 +1,6 @@
 // The single-instance check on a POSIX host: an exclusive lock (flock) on
-// a file in a folder of the user's own.
+// the NVRAM file's lock file, or, for a copy that writes none, on a file in
+// a folder of the user's own.
 
 #include "platform/instance.h"
 
@@ -39,15 +40,15 @@ std::string InstanceLockPath(std::string* why) {
   return folder + "/" + LockName;
 }
 
-InstanceFound InstanceClaim(const char* title, char* otherTitle, size_t size, std::string& why) {
+InstanceFound DataLockClaim(const char* lockPath, const char* title, char* otherTitle, size_t size,
+                            std::string& why) {
   if (size > 0) otherTitle[0] = '\0';
   if (LockFile >= 0) return InstanceFound::Alone;  // this copy holds it already
-  const std::string path = InstanceLockPath(&why);
-  if (path.empty()) return InstanceFound::CannotTell;
+  const std::string path = lockPath;
   // Not through a link, not waiting on a FIFO, and only a file of our own.
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) {
-    why = path + ": " + std::strerror(errno);
+    why = path + ": " + (errno == ELOOP ? "a link stands in its place" : std::strerror(errno));
     return InstanceFound::CannotTell;
   }
   struct stat st;
@@ -75,6 +76,15 @@ InstanceFound InstanceClaim(const char* title, char* otherTitle, size_t size, st
   close(fd);
   if (size > 0) otherTitle[n > 0 ? n : 0] = '\0';
   return InstanceFound::OtherRunning;
+}
+
+InstanceFound InstanceClaim(const char* lockPath, const char* title, char* otherTitle, size_t size,
+                            std::string& why) {
+  if (lockPath && lockPath[0]) return DataLockClaim(lockPath, title, otherTitle, size, why);
+  if (size > 0) otherTitle[0] = '\0';
+  const std::string path = InstanceLockPath(&why);
+  if (path.empty()) return InstanceFound::CannotTell;
+  return DataLockClaim(path.c_str(), title, otherTitle, size, why);
 }
 
 void InstanceRelease() {

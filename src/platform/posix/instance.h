@@ -1,5 +1,6 @@
 #pragma once
-// The lock file of the single-instance check on a POSIX host.
+// The lock file of the single-instance check on a POSIX host for a copy
+// that writes no NVRAM file (InstanceClaim without a lock path).
 
 #include <string>
 

@@ -198,6 +198,7 @@ void Handle(const SDL_Event& e) {
 void SetProcedure(WindowProcedure procedure) { Procedure = procedure; }
 
 bool Dispatch(const WindowEvent& event) {
+  if (event.Message == WindowMessage::Close) CloseWasRequested = true;
   if (!Procedure) return false;
   Procedure(event);
   return true;

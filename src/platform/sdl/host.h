@@ -114,6 +114,10 @@ int RunBoxHere(const BoxLayout& box);
 void SetProcedure(WindowProcedure procedure);
 // False when there is no procedure to take the event.
 bool Dispatch(const WindowEvent& event);
+// Set once a close request (a signal, the window's close) has been
+// dispatched: the main thread's flips of a start-up that is to end wait
+// for no frame any more.
+inline std::atomic<bool> CloseWasRequested{false};
 
 // --- the main window (window.cpp) ----------------------------------------
 // Full screen to a window and back (Alt+Enter).

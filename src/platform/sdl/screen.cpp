@@ -529,8 +529,10 @@ void ReleasePresenter() {
 }
 
 void WaitForNextFrame() {
-  // Without a display the emulation thread winds down at once.
-  if (DisplayIsLost()) return;
+  // Without a display the emulation thread winds down at once. A start-up
+  // asked to end (the refresh measurement, 128 flips, comes late in it)
+  // does not wait out its flips either.
+  if (DisplayIsLost() || (CloseWasRequested && OnMainThread())) return;
   const int64_t period = PeriodNs.load();
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);

@@ -210,7 +210,7 @@ void InputUnacquire(InputDevice* device) {
 bool InputGetDeviceState(InputDevice* device, uint32_t bytes, void* state) {
   if (!device || !state) return false;
   // Fails while the device is not acquired (our window in the background);
-  // the caller then works with whatever its buffer holds.
+  // the caller then counts every key and button as released.
   return SUCCEEDED(device->Device->GetDeviceState(bytes, state));
 }
 

@@ -174,7 +174,11 @@ DialogHandle WindowCreateDialog(const DialogTemplate& dialogTemplate, DialogProc
 
 void WindowShowDialog(DialogHandle dialog) {
   ShowWindow(static_cast<HWND>(dialog), SW_SHOW);
-  UpdateWindow(static_cast<HWND>(dialog));
+  // UpdateWindow, with the controls too: Windows' own paints only the
+  // dialog's face, and nothing is pumped while the game data loads, so
+  // the please-wait lines would stay unpainted under a box of a failed
+  // load (Wine's UpdateWindow paints them already).
+  RedrawWindow(static_cast<HWND>(dialog), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void WindowSetDialogText(DialogHandle dialog, uint16_t control, const char* text) {
@@ -202,6 +206,10 @@ bool WindowPumpDialog(DialogHandle dialog) {
     DispatchMessageA(&message);
   }
   return true;
+}
+
+void WindowWaitForMessage(uint32_t timeoutMs) {
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs, QS_ALLINPUT);
 }
 
 WindowRect WindowGetRect(DialogHandle dialog) {

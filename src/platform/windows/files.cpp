@@ -299,6 +299,43 @@ void FileReplacementAbandon(FileReplacement* r) {
   delete r;
 }
 
+int FileReplacementError(const FileReplacement* r) { return r->Error; }
+
+namespace {
+
+// Whether process `pid` still runs; one that cannot be asked counts as
+// running.
+bool ProcessRuns(unsigned long pid) {
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!process) return GetLastError() != ERROR_INVALID_PARAMETER;
+  DWORD code = 0;
+  const bool runs = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+  CloseHandle(process);
+  return runs;
+}
+
+}  // namespace
+
+int FileRemoveLeftTemporaries(const char* path) {
+  const std::string whole = path;
+  const size_t cut = whole.find_last_of("\\/");
+  const std::string folder = cut == std::string::npos ? std::string() : whole.substr(0, cut + 1);
+  const std::string name = cut == std::string::npos ? whole : whole.substr(cut + 1);
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((folder + name + ".new-*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  int removed = 0;
+  do {
+    unsigned long pid = 0;
+    if (!IsTemporaryOf(found.cFileName, name.c_str(), pid)) continue;
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    if (ProcessRuns(pid)) continue;
+    if (DeleteFileA((folder + found.cFileName).c_str())) ++removed;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return removed;
+}
+
 bool FileCanReplace(const char* path, FileStatus* status) {
   if (status) *status = FileStatus{};
   if (const int error = ReplaceableName(path, false); error != 0) {

@@ -12,7 +12,9 @@
 
 #include "board/memory.h"
 #include "data/data_file.h"
+#include "data/installed_copy.h"
 #include "data/nvram.h"
+#include "platform/install_layout.h"
 #include "support/warning_capture.h"
 #include "temp_exe_dir.h"
 
@@ -78,6 +80,41 @@ TEST(DataFileOnWindows, AFileHeldOpenElsewhereKeepsItsBytesWhenTheSaveFails) {
   // Once the other program lets go, the next save goes through.
   EXPECT_EQ(SaveNvram(), 1);
   EXPECT_EQ(dir.Read(NvramName)[1], NvramSaveTable[1]);
+}
+
+// The installer leaves its marker beside the programs; a zip copy has none
+// and keeps its book-keeping beside the program.
+TEST(InstalledCopyOnWindows, TheInstallersMarkerSendsTheBookKeepingToLocalAppData) {
+  TempExeDir program;
+  TempExeDir localAppData;
+  char saved[MAX_PATH] = "";
+  const DWORD had = GetEnvironmentVariableA("LOCALAPPDATA", saved, sizeof saved);
+  std::string local = localAppData.Path("");
+  local.pop_back();  // no trailing separator, as Windows sets it
+  SetEnvironmentVariableA("LOCALAPPDATA", local.c_str());
+  const std::string exeDir = program.Path("");
+  struct Case {
+    bool Marker, Image, Installed;
+  } const cases[] = {
+      {true, true, true},
+      {false, true, false},  // the zip copy
+      {true, false, false},  // no image where the installer put it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Marker ? "marker" : "no marker") + (c.Image ? ", image" : ", no image"));
+    std::filesystem::remove(program.Path(InstalledMarkerName));
+    std::filesystem::remove(program.Path("SLVR52_F.EXP"));
+    if (c.Marker) program.Write(InstalledMarkerName, {'\n'});
+    if (c.Image) program.Write("SLVR52_F.EXP", {0});
+    char imageDir[DataPathSize] = "", nvramDir[DataPathSize] = "";
+    ASSERT_EQ(FindInstalledCopy(exeDir.c_str(), imageDir, nvramDir), c.Installed);
+    if (c.Installed) {
+      EXPECT_EQ(std::string(imageDir), exeDir);
+      EXPECT_EQ(std::string(nvramDir), localAppData.Path("selvarinth\\"));
+      EXPECT_TRUE(std::filesystem::is_directory(localAppData.Path("selvarinth")));
+    }
+  }
+  SetEnvironmentVariableA("LOCALAPPDATA", had ? saved : nullptr);
 }
 
 TEST(FileErrorTextOnWindows, ReadsAsOnPosix) {

@@ -1,12 +1,15 @@
 // DirectSound through the sound layer, as the runtime drives it: the stream
 // of eight 10 ms slots at 44100 Hz, 16-bit mono, played looping, and a
-// one-shot buffer. Needs a sound device: without one (no sound server under
-// Wine) the tests are skipped.
+// one-shot buffer. Needs a sound device: with_sound.sh gives it one under
+// Wine (a PulseAudio null sink) and says so in SELVARINTH_SOUND_DEVICE, and
+// then a DirectSound that cannot be made fails the tests; run without it
+// and without a device, they are skipped.
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -30,8 +33,11 @@ class Win32Sound : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(window_.Handle(), nullptr);
-    if (!SoundCreate(&sound_))
+    if (!SoundCreate(&sound_)) {
+      const char* given = std::getenv("SELVARINTH_SOUND_DEVICE");
+      ASSERT_FALSE(given && std::strcmp(given, "1") == 0) << "DirectSoundCreate failed though a sound server runs";
       GTEST_SKIP() << "DirectSoundCreate failed: no sound device here (under Wine: no sound server running)";
+    }
     ASSERT_TRUE(SoundSetCooperativeLevel(sound_));
     ASSERT_TRUE(SoundCreatePrimaryBuffer(sound_, &primary_));
     ASSERT_TRUE(SoundBufferSetFormat(primary_, Pcm));

@@ -117,7 +117,7 @@ TEST(Win32Dialogs, WindowsMakesTheControlsOfTheTemplates) {
 
 // What the timer does once the dialog is up.
 // Tab moves the focus; Space then goes, on the next tick, to where it went.
-enum class Act { Enter, EscapeThenEnter, ClickMouse, Tab, Space };
+enum class Act { Enter, EscapeThenEnter, Close, ClickMouse, Tab, Space };
 Act Action;
 
 BOOL CALLBACK FindOperationDialog(HWND w, LPARAM p) {
@@ -155,6 +155,9 @@ void CALLBACK Press(HWND, UINT, UINT_PTR id, DWORD) {
       PostKey(focus, VK_ESCAPE);
       PostKey(focus, VK_RETURN);
       break;
+    case Act::Close:
+      PostMessageA(dialog, WM_CLOSE, 0, 0);
+      break;
     case Act::Tab:
       break;
     case Act::Space:
@@ -172,13 +175,15 @@ TEST(Win32Dialogs, TheDialogManagersKeysAndClicksChoose) {
   struct Case {
     const char* Name;
     Act What;
+    bool Chosen;
     int Mode;
   };
   const Case cases[] = {
-      {"Enter at once", Act::Enter, 0},
-      {"Escape does nothing, then Enter", Act::EscapeThenEnter, 0},
-      {"Tab to the left button, Space", Act::Tab, 1},
-      {"a click on the left button", Act::ClickMouse, 1},
+      {"Enter at once", Act::Enter, true, 0},
+      {"Escape ends the question, Enter comes too late", Act::EscapeThenEnter, false, 1},
+      {"the dialog's close ends it too", Act::Close, false, 1},
+      {"Tab to the left button, Space", Act::Tab, true, 1},
+      {"a click on the left button", Act::ClickMouse, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -186,13 +191,54 @@ TEST(Win32Dialogs, TheDialogManagersKeysAndClicksChoose) {
     ControlModeChosen = 0;
     CloseRequested = 0;
     ControlMode = -1;
+    // The poll sleeps between messages; the timer's are among those that
+    // wake it.
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, Press);
-    ASSERT_TRUE(ChooseOperationMethod());
+    EXPECT_EQ(ChooseOperationMethod(), c.Chosen);
     KillTimer(nullptr, timer);
+    EXPECT_EQ(ControlModeChosen, c.Chosen ? 1 : 0);
     EXPECT_EQ(ControlMode, c.Mode);
     EXPECT_EQ(OperationDialog(), nullptr);  // destroyed
     Pump();
   }
+}
+
+// Pixels of `control` darker than its face: its text, where it is painted.
+int InkedPixels(HWND control) {
+  RECT r{};
+  GetClientRect(control, &r);
+  HDC dc = GetDC(control);
+  int inked = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      const COLORREF p = GetPixel(dc, x, y);
+      if (p != CLR_INVALID && GetRValue(p) + GetGValue(p) + GetBValue(p) < 3 * 96) ++inked;
+    }
+  ReleaseDC(control, dc);
+  return inked;
+}
+
+// Nothing is pumped while the game data loads, and a box of a failed load
+// comes over the panel: its lines must be painted when it is shown.
+TEST(Win32Dialogs, TheWaitDialogIsPaintedWhenShownWithoutAPump) {
+  SKIP_WITHOUT_DISPLAY();
+  for (int chinese : {0, 1}) {
+    SCOPED_TRACE(chinese);
+    UseChinese = chinese;
+    ASSERT_TRUE(ShowWaitDialog());
+    const auto dialog = static_cast<HWND>(WaitDialog);
+    HWND first = GetWindow(dialog, GW_CHILD);
+    ASSERT_NE(first, nullptr);
+    HWND second = GetWindow(first, GW_HWNDNEXT);
+    ASSERT_NE(second, nullptr);
+    EXPECT_GT(InkedPixels(second), 30) << "the English line is not painted";
+    if (chinese) {
+      EXPECT_GT(InkedPixels(first), 30) << "the Chinese line is not painted";
+    }
+    CloseWaitDialog();
+    Pump();
+  }
+  UseChinese = 0;
 }
 
 TEST(Win32Dialogs, TheWaitDialogStandsCentredAndClosesOnOk) {
@@ -250,7 +296,7 @@ TEST(Win32Instance, TheCheckFindsTheClassOrASiblingsTitleAndNamesTheLast) {
   SKIP_WITHOUT_DISPLAY();
   char title[256];
   std::string why;
-  const auto check = [&] { return InstanceClaim("ours", title, sizeof title, why); };
+  const auto check = [&] { return InstanceClaim("", "ours", title, sizeof title, why); };
   ASSERT_EQ(check(), InstanceFound::Alone) << "a window of the class exists already: " << title;
 
   std::vector<HWND> made;

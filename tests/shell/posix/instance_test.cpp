@@ -1,5 +1,7 @@
-// The single-instance check on a POSIX host: the lock file, its folder,
-// and what another copy or a stranger may have left at its place.
+// The single-instance check on a POSIX host: the lock file beside the NVRAM
+// file, the same whatever the environment, the user's own one for a copy
+// without an NVRAM folder, and what another copy or a stranger may have
+// left at its place.
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/data_file.h"
+#include "data/nvram.h"
 #include "platform/posix/instance.h"
 #include "shell/instance.h"
 #include "shell/language.h"
@@ -28,17 +32,27 @@ class RunningInstance : public ::testing::Test {
   void SetUp() override {
     char pattern[] = "/tmp/selvarinth-run-XXXXXX";
     folder_ = mkdtemp(pattern);
+    // The NVRAM file in the test's folder, as beside a program.
+    std::strcpy(ExeDir, (folder_ + "/").c_str());
+    NvramDir[0] = '\0';
+    NvramNoFolder[0] = '\0';
     setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
     ChooseLanguage(1033);
   }
   void TearDown() override {
     ReleaseInstanceLock();
     unsetenv("XDG_RUNTIME_DIR");
+    ExeDir[0] = '\0';
+    NvramNoFolder[0] = '\0';
     std::filesystem::remove_all(folder_);
+  }
+  static std::string LockPath() {
+    char path[DataPathSize];
+    return NvramLockPath(path, sizeof path) ? path : "";
   }
   // Another copy: holds the lock with `title` in the file.
   int TakeLockAs(const std::string& title) {
-    const int fd = open(InstanceLockPath().c_str(), O_RDWR | O_CREAT, 0600);
+    const int fd = open(LockPath().c_str(), O_RDWR | O_CREAT, 0600);
     EXPECT_GE(fd, 0);
     EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(write(fd, title.data(), title.size()), static_cast<ssize_t>(title.size()));
@@ -49,14 +63,14 @@ class RunningInstance : public ::testing::Test {
 };
 
 TEST_F(RunningInstance, TheFirstCopyHoldsTheLockWithItsTitle) {
-  EXPECT_EQ(InstanceLockPath(), folder_ + "/QEX-PC-GAME.lock");
+  EXPECT_EQ(LockPath(), folder_ + "/SLVR52_F.DAT.lock");
   EXPECT_EQ(FindRunningInstance(), 1);
   EXPECT_EQ(warnings_.Count(), 0u);
-  std::ifstream in(InstanceLockPath());
+  std::ifstream in(LockPath());
   std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(stored, "SELVARINTH - Test Version");
   // Another copy now finds it.
-  const int fd = open(InstanceLockPath().c_str(), O_RDWR);
+  const int fd = open(LockPath().c_str(), O_RDWR);
   EXPECT_NE(flock(fd, LOCK_EX | LOCK_NB), 0);
   close(fd);
 }
@@ -74,7 +88,7 @@ TEST_F(RunningInstance, ASecondCopyNamesTheFirstAndStops) {
 }
 
 TEST_F(RunningInstance, ALeftOverFileWithoutItsCopyStopsNothing) {
-  std::ofstream(InstanceLockPath()) << "SELVARINTH - Test Version";
+  std::ofstream(LockPath()) << "SELVARINTH - Test Version";
   EXPECT_EQ(FindRunningInstance(), 1);
 }
 
@@ -88,13 +102,48 @@ TEST_F(RunningInstance, ALongTitleIsCutAndTheMessageKeptWhole) {
   close(other);
 }
 
-TEST_F(RunningInstance, WithoutAPrivateRuntimeFolderTheLockLivesInTheUsersStateFolder) {
+// Two copies on one NVRAM file find each other whatever their
+// environments say: the lock does not depend on them.
+TEST_F(RunningInstance, TheLockIsTheNvramFilesWhateverTheEnvironment) {
+  const int other = TakeLockAs("SELVARINTH - Test Version");
+  const std::string home = folder_ + "/home";
+  ASSERT_TRUE(std::filesystem::create_directory(home));
+  const char* before = std::getenv("HOME");
+  const std::string savedHome = before ? before : "";
+  setenv("HOME", home.c_str(), 1);
+  for (const char* runtime : {static_cast<const char*>(nullptr), "", "relative/run", home.c_str()}) {
+    SCOPED_TRACE(runtime ? runtime : "(unset)");
+    if (runtime)
+      setenv("XDG_RUNTIME_DIR", runtime, 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+    warnings_.Clear();
+    EXPECT_EQ(FindRunningInstance(), 0);
+    EXPECT_EQ(warnings_.Count(), 1u);
+  }
+  close(other);
+  EXPECT_FALSE(std::filesystem::exists(home + "/state")) << "nothing of the check lands elsewhere";
+  unsetenv("XDG_STATE_HOME");
+  if (before)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+}
+
+// A copy that keeps no NVRAM file (an installed copy whose data folder was
+// refused) still counts as the running one, by a lock in a folder of the
+// user's own: the private runtime folder, else the state folder.
+TEST_F(RunningInstance, WithoutAnNvramFolderTheLockLivesInAFolderOfTheUsersOwn) {
+  std::strcpy(NvramNoFolder, "refused");
+  EXPECT_EQ(LockPath(), "");
   const std::string home = folder_ + "/home";
   ASSERT_TRUE(std::filesystem::create_directory(home));
   const char* before = std::getenv("HOME");
   const std::string savedHome = before ? before : "";
   setenv("HOME", home.c_str(), 1);
   unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(InstanceLockPath(), folder_ + "/QEX-PC-GAME.lock");
   const std::string shared = folder_ + "/shared";
   ASSERT_TRUE(std::filesystem::create_directory(shared));
   ASSERT_EQ(chmod(shared.c_str(), 01777), 0);  // like /tmp: anyone may plant a lock there
@@ -111,6 +160,7 @@ TEST_F(RunningInstance, WithoutAPrivateRuntimeFolderTheLockLivesInTheUsersStateF
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   EXPECT_EQ(FindRunningInstance(), 1);
   EXPECT_EQ(warnings_.Count(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/SLVR52_F.DAT.lock"));
   ReleaseInstanceLock();
   if (before)
     setenv("HOME", savedHome.c_str(), 1);
@@ -132,7 +182,7 @@ TEST_F(RunningInstance, WhatIsPlantedAtTheLockStopsTheCopyWithAMessageAndIsLeftA
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    const std::string lock = InstanceLockPath();
+    const std::string lock = LockPath();
     std::filesystem::remove_all(lock);
     c.Plant(lock);
     warnings_.Clear();

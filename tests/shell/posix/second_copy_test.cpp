@@ -5,7 +5,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "platform/posix/instance.h"
+#include "data/data_file.h"
+#include "data/nvram.h"
 #include "shell/startup.h"
 #include "startup_fixture.h"
 
@@ -17,7 +18,11 @@ namespace {
 // the running-instance box.
 TEST_F(StartUpTest, ASecondCopyLeavesTheFirstAlone) {
   // The first copy holds the lock with its title.
-  const int first = open(InstanceLockPath().c_str(), O_RDWR | O_CREAT, 0600);
+  // (on the NVRAM file of the program's folder, where the test starts it).
+  FindExeDir();
+  char lock[DataPathSize];
+  ASSERT_GT(NvramLockPath(lock, sizeof lock), 0u);
+  const int first = open(lock, O_RDWR | O_CREAT, 0600);
   ASSERT_EQ(flock(first, LOCK_EX | LOCK_NB), 0);
   ASSERT_EQ(write(first, "SELVARINTH - Test Version", 25), 25);
   for (const bool reachable : {true, false}) {

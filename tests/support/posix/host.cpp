@@ -41,6 +41,8 @@ void SetEnvironment(const char* name, const char* value) {
 
 fs::path OwnExecutable() { return fs::read_symlink("/proc/self/exe"); }
 
+unsigned long OwnProcessId() { return static_cast<unsigned long>(getpid()); }
+
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments, bool mergeErrors,
                       int timeoutSeconds) {
   ProgramRun run;

@@ -73,6 +73,8 @@ void SetEnvironment(const char* name, const char* value) {
   SetEnvironmentVariableA(name, value);
 }
 
+unsigned long OwnProcessId() { return GetCurrentProcessId(); }
+
 fs::path OwnExecutable() {
   wchar_t path[MAX_PATH * 4];
   const DWORD n = GetModuleFileNameW(nullptr, path, static_cast<DWORD>(std::size(path)));
