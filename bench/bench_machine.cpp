@@ -9,15 +9,23 @@
 // are left out). Reported: frames a second, and the emulated time per host
 // time ("x_realtime").
 //
+// BM_MachineSilentSoundChip runs the same program with its one write to the
+// sound generator's data port taken out, so the generator stays as reset:
+// every period 0, the mixer open, every volume 0.
+//
 // BM_DemoPlaying runs the demo game's image (the build's bin/SLVR52_F.EXP)
 // through the gallery's third session (docs/screens/session3.txt: credits,
 // games, a 7-7-7 and its celebration) from a blank battery RAM, as the
 // headless runner plays it; the goal there is 1,000 times real time.
+// BM_DemoPlayingEveryRound plays it with the wait for the NMI rewritten as
+// an equivalent loop the CPU's poll-loop shortcut does not recognise, so
+// every round of the wait runs instruction by instruction.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -59,12 +67,23 @@ void OnFrame(uint32_t frame) {
 
 // The game image in a folder of its own: the program, tiles with holes
 // (index 0 in every other column) so the reels show, and striped reels.
-bool PrepareGameImage(const fs::path& dir, std::string& error) {
+// With `silentSoundChip` the program's OUT (0x31),A, its only write to the
+// sound generator's data port, becomes two NOPs.
+bool PrepareGameImage(const fs::path& dir, bool silentSoundChip, std::string& error) {
   std::ifstream file(SELVARINTH_MACHINE_WORKLOAD, std::ios::binary);
-  const std::vector<uint8_t> rom{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::vector<uint8_t> rom{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   if (rom.empty()) {
     error = "cannot read " SELVARINTH_MACHINE_WORKLOAD;
     return false;
+  }
+  if (silentSoundChip) {
+    const uint8_t write[] = {0xD3, 0x31};
+    auto at = std::search(rom.begin(), rom.end(), std::begin(write), std::end(write));
+    if (at == rom.end() || std::search(at + 1, rom.end(), std::begin(write), std::end(write)) != rom.end()) {
+      error = "the workload has not exactly one OUT (0x31),A";
+      return false;
+    }
+    at[0] = at[1] = 0x00;
   }
   std::vector<uint8_t> tiles(TileGraphicsSize), reels(ReelGraphicsSize);
   for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = i % 2 ? 0 : static_cast<uint8_t>(1 + i / 64 % 200);
@@ -86,9 +105,26 @@ bool PrepareDemoImage(const fs::path& dir, std::string& error) {
   return !failure;
 }
 
+// The demo's wait for the NMI at 0x0080,
+//     LD A,(flag) / OR A / JR Z,back / XOR A / LD (flag),A / RET,
+// as LD HL,flag / LD A,(HL) / OR A / JR Z,back / XOR A / LD (HL),A / RET:
+// the same in 10 of its 11 bytes, a loop the CPU's poll-loop shortcut does
+// not take (it wants LD A,(nn) where the jump lands).
+bool DefeatPollShortcut(std::string& error) {
+  uint8_t* wait = Memory + 0x0080;
+  if (wait[0] != 0x3A || wait[3] != 0xB7 || wait[4] != 0x28 || wait[5] != 0xFA) {
+    error = "the demo's wait loop is not at 0x0080";
+    return false;
+  }
+  const uint8_t low = wait[1], high = wait[2];
+  const uint8_t loop[] = {0x21, low, high, 0x7E, 0xB7, 0x28, 0xF9, 0xAF, 0x77, 0xC9};
+  std::memcpy(wait, loop, sizeof loop);
+  return true;
+}
+
 // Start-up as the headless runner does it; false with the failing step.
 bool StartUp(const fs::path& dir, int controlMode, std::string& error,
-             std::vector<HeadlessInputEvent> script = {}) {
+             std::vector<HeadlessInputEvent> script = {}, bool everyPollRound = false) {
   HeadlessConfig config;
   config.RecordSound = false;
   HeadlessReset(config);
@@ -101,6 +137,7 @@ bool StartUp(const fs::path& dir, int controlMode, std::string& error,
   if (!CreateInput()) error = "CreateInput";
   else if (!CreateSound()) error = "CreateSound";
   else if (!LoadGameImage()) error = "LoadGameImage";
+  else if (everyPollRound && !DefeatPollShortcut(error)) return false;
   else if (!SetUpDisplay()) error = "SetUpDisplay";
   if (!error.empty()) return false;
   MachineReset();
@@ -114,12 +151,11 @@ void ShutDown() {
   ReleaseInput();
 }
 
-void BM_MachineFullSpeed(benchmark::State& state) {
+void RunMachine(benchmark::State& state, int controlMode, bool silentSoundChip) {
   FramesPerRun = 3000;
-  const int controlMode = static_cast<int>(state.range(0));
   const fs::path dir = fs::temp_directory_path() / ("selvarinth_bench_machine_" + std::to_string(getpid()));
   std::string error;
-  if (!PrepareGameImage(dir, error)) {
+  if (!PrepareGameImage(dir, silentSoundChip, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -149,6 +185,8 @@ void BM_MachineFullSpeed(benchmark::State& state) {
   state.counters["x_realtime"] = fps * FramePeriodMs / 1000.0;
   state.counters["frame_us"] = 1e6 / fps;
 }
+
+void BM_MachineFullSpeed(benchmark::State& state) { RunMachine(state, static_cast<int>(state.range(0)), false); }
 BENCHMARK(BM_MachineFullSpeed)
     ->ArgName("mouse")
     ->Arg(0)
@@ -157,7 +195,10 @@ BENCHMARK(BM_MachineFullSpeed)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
-void BM_DemoPlaying(benchmark::State& state) {
+void BM_MachineSilentSoundChip(benchmark::State& state) { RunMachine(state, 0, true); }
+BENCHMARK(BM_MachineSilentSoundChip)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void RunDemo(benchmark::State& state, bool everyPollRound) {
   FramesPerRun = 3220;  // the session's last frame
   const fs::path dir = fs::temp_directory_path() / ("selvarinth_bench_demo_" + std::to_string(getpid()));
   std::string error;
@@ -176,7 +217,7 @@ void BM_DemoPlaying(benchmark::State& state) {
   for (auto _ : state) {
     fs::remove(dir / NvramName);  // every run from a blank battery RAM
     StopAfter = FramesPerRun;
-    if (!StartUp(dir, 0, error, script) || !SystemStartThread(EmulationThread)) {
+    if (!StartUp(dir, 0, error, script, everyPollRound) || !SystemStartThread(EmulationThread)) {
       ShutDown();
       state.SkipWithError(("start-up failed at " + (error.empty() ? "the thread" : error)).c_str());
       break;
@@ -196,7 +237,12 @@ void BM_DemoPlaying(benchmark::State& state) {
   state.counters["x_realtime"] = fps * FramePeriodMs / 1000.0;
   state.counters["frame_us"] = 1e6 / fps;
 }
+
+void BM_DemoPlaying(benchmark::State& state) { RunDemo(state, false); }
 BENCHMARK(BM_DemoPlaying)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_DemoPlayingEveryRound(benchmark::State& state) { RunDemo(state, true); }
+BENCHMARK(BM_DemoPlayingEveryRound)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -27,7 +27,12 @@ packages=(
   libx11-dev                # the SDL program's X requests: a lost display, a second copy's activation
   desktop-file-utils        # checks the package's desktop entry
   lintian appstream man-db  # check the Debian package, its AppStream data and its manual pages
+  emscripten nodejs googletest  # the web build (scripts/build-web.sh), its tests under node
+  chromium                  # the web build's page under test, driven headless (tests/web)
 )
+# npm for the web tests' driver; where it came inside another package of
+# Node.js, that one stays.
+command -v npm >/dev/null || packages+=(npm)
 if [ "$windows" = 1 ]; then
   packages+=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix  # the Windows cross compilers (MinGW-w64, GCC 12)
@@ -70,5 +75,18 @@ fi
 if [ ${#missing_wine[@]} -gt 0 ]; then
   if ! $SUDO apt-get install -y -q --no-install-recommends "${missing_wine[@]}"; then
     echo "setup.sh: Wine (${missing_wine[*]}) could not be installed; the Windows test suites will be skipped" >&2
+  fi
+fi
+
+# The web tests' browser driver, at the version package-lock.json pins
+# (the npm registry; it brings no browser: the tests use Debian's chromium).
+# Installed again only when the version in node_modules is another; where
+# it cannot be, the web page's test says so and is skipped.
+top=$(cd "$(dirname "$0")/.." && pwd)
+if [ -f "$top/package-lock.json" ]; then
+  want=$(node -p "require(process.argv[1]).packages['node_modules/playwright-core'].version" "$top/package-lock.json")
+  have=$(node -p "require(process.argv[1]).version" "$top/node_modules/playwright-core/package.json" 2>/dev/null || true)
+  if [ "$want" != "$have" ] && ! (cd "$top" && npm ci --no-audit --no-fund --loglevel=error); then
+    echo "setup.sh: playwright-core $want could not be installed (npm ci); the web page's test will be skipped" >&2
   fi
 fi

@@ -2,9 +2,11 @@
 # Everything from a fresh Debian 12 machine to a tested tree: installs the
 # packages, then builds and runs the whole suite twice, once plain and once
 # under AddressSanitizer and UndefinedBehaviorSanitizer, with warnings as
-# errors both times; runs the fuzz targets; and cross-builds both Windows
-# architectures and runs their suites under Wine, then the Windows
-# installer and the 32-bit Windows program end to end.
+# errors both times; runs the fuzz targets; builds the web module and its
+# test programs with Emscripten and runs them under node, and the page in
+# headless Chromium against the native runner; and cross-builds
+# both Windows architectures and runs their suites under Wine, then the
+# Windows installer and the 32-bit Windows program end to end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,6 +48,24 @@ fuzz() {
 fuzz data 65536
 fuzz nvram 4096
 fuzz input_script 16384 -dict=fuzz/input_script.dict
+
+# The web build: the module a page loads and the test programs with
+# Emscripten, run under node (the subsystems' suites, the page interface,
+# and the scripted sessions against the native runner).
+SELVARINTH_SETUP_DONE=1 SELVARINTH_JOBS="$jobs" bash scripts/build-web.sh --tests
+ctest --test-dir build/wasm --output-on-failure -j "$jobs"
+
+# The web page in headless Chromium against the native runner: the scripted
+# sessions, the book-keeping over a reload, the language, touch, a game pad,
+# a bad image, the sound. Skipped, with a line saying why, only where
+# Chromium cannot start.
+status=0
+node tests/web/page_test.mjs build/web build/release/bin/selvarinth-headless docs/screens || status=$?
+if [ "$status" = 77 ]; then
+  echo "test.sh: the web page's test was skipped (the line above says why)"
+elif [ "$status" != 0 ]; then
+  exit "$status"
+fi
 
 # Windows: both architectures cross-built (never skipped), then each suite
 # under Wine in a prefix of its build's own (build/win*/wine), made once.

@@ -1,6 +1,8 @@
 #include "board/psg.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "board/ports.h"
 
@@ -9,12 +11,17 @@ namespace {
 // One output sample, in generator units.
 constexpr int32_t UnitsPerSample = 0x8000;
 
+// A block whose waves all have halves of at least this many units, and an
+// envelope as slow or stopped, is written in runs of samples without an edge.
+constexpr int32_t SparseEvents = 4 * UnitsPerSample;
+
+// Noise events in one sample that the spans from a sample's first event
+// have room for: one chip period step is at least 2048 units up to a clock
+// of 5644800 Hz.
+constexpr int32_t MaxNoiseEventsPerSample = 16;
+
 // Ratio between neighbouring envelope levels: 1.5 dB.
 constexpr double LevelStepRatio = 0.8413951419545804;
-
-// A block whose generators all have periods of at least this many units
-// is rendered in runs of samples without events.
-constexpr int32_t SparseEvents = 4 * UnitsPerSample;
 
 // Mixer register bits: tone X is disabled by bit X, noise on X by bit 3 + X.
 constexpr uint8_t NoiseDisableBits = 0x38;
@@ -52,46 +59,108 @@ uint32_t EnvelopeLevel() {
   return PsgState.LevelTable[(PsgState.EnvStep ^ PsgState.EnvInvert) & 0x1F];
 }
 
-// The generators' moving parts, held in locals while a block is rendered so
-// that byte-sized state cannot force every other field back to memory.
-struct Tone {
-  int32_t counter;
-  int32_t period;
-  uint32_t output;
+// --- whole spans by arithmetic ---------------------------------------------------
+//
+// A tone is a phase within its wave of 2p units (p its half period): low in
+// 0..p-1, high in p..2p-1. Between blocks its counter c lies in 1..p, so its
+// phase is p - c while low and 2p - c while high. The units during which it
+// is high over any span follow from the phases at the span's two ends and
+// the whole waves between them, the same whatever the period; nothing steps
+// from edge to edge. A tone held high is a wave of half period 0 that never
+// wraps, so the same operations give it every unit.
+
+// Tones A, B and C and a spare lane, moved by the same operations at once.
+using Lanes = int32_t __attribute__((vector_size(16)));
+
+inline Lanes Splat(int32_t value) { return Lanes{value, value, value, value}; }
+
+struct Waves {
+  Lanes half;  // p; 0 for a tone held high
+  Lanes full;  // 2p; INT32_MAX for a tone held high
+  Lanes last;  // 2p - 1, the last phase of a wave
 };
 
-// Moves one tone on by `next` units and adds to `high` the units of the
-// step during which the wave is high, where `audible` (all ones or zero)
-// lets it through. Across an edge, the time to the next edge is counted
-// while high and what lies beyond the step is taken back at the end.
-inline void AdvanceTone(Tone& tone, int32_t next, uint32_t audible, int32_t& high) {
-  const int32_t left = tone.counter - next;
-  if (left > 0) [[likely]] {
-    // No edge in this step, by far the usual case.
-    tone.counter = left;
-    high += static_cast<int32_t>(static_cast<uint32_t>(next) & audible & (0u - tone.output));
-    return;
+// A span of one length, as the high units of its whole waves and the rest.
+struct Span {
+  Lanes highOfWaves;  // (span / 2p) * p
+  Lanes rest;         // span mod 2p
+};
+
+Span SpanOf(const Waves& w, int32_t units) {
+  Span span{};
+  for (int x = 0; x < 4; ++x) {
+    span.highOfWaves[x] = units / w.full[x] * w.half[x];
+    span.rest[x] = units % w.full[x];
   }
-  int32_t units = tone.output != 0 ? tone.counter : 0;
-  tone.counter = left;
-  while (tone.counter <= 0) {
-    tone.counter += tone.period;
-    if (tone.counter > 0) {
-      tone.output ^= 1;
-      if (tone.output != 0) units += tone.period;
-      break;
-    }
-    // A whole period fits in the step: one half of it was high.
-    tone.counter += tone.period;
-    units += tone.period;
-  }
-  if (tone.output != 0) units -= tone.counter;
-  high += static_cast<int32_t>(static_cast<uint32_t>(units) & audible);
+  return span;
+}
+
+// High units within the first `phase` units of a wave.
+inline Lanes HighWithin(Lanes phase, Lanes half) {
+  const Lanes past = phase - half;
+  return past & (past > Lanes{});
+}
+
+// A point moving along the waves: its phase, and the high units of the
+// whole waves it has passed since it set out.
+struct Along {
+  Lanes phase;
+  Lanes passed;
+};
+
+// High units from where the point set out's wave began up to the point.
+inline Lanes HighUpTo(const Along& a, const Waves& w) { return a.passed + HighWithin(a.phase, w.half); }
+
+inline void MoveOn(Along& a, const Waves& w, const Span& span) {
+  const Lanes next = a.phase + span.rest;
+  const Lanes wrapped = next > w.last;
+  a.phase = next - (w.full & wrapped);
+  a.passed += span.highOfWaves + (w.half & wrapped);
+}
+
+// The sum of two spans, each shorter than a wave.
+inline Span SpanSum(const Span& a, const Span& b, const Waves& w) {
+  const Lanes rest = a.rest + b.rest;
+  const Lanes wrapped = rest > w.last;
+  return Span{a.highOfWaves + b.highOfWaves + (w.half & wrapped), rest - (w.full & wrapped)};
+}
+
+// One sample from the channels' levels and their high units: each product
+// below 2^29, summed and shifted unsigned.
+inline int16_t MixSample(Lanes volume, Lanes high) {
+  const Lanes product = volume * high;
+  const uint32_t sum = static_cast<uint32_t>(product[2]) + static_cast<uint32_t>(product[1]) +
+                       static_cast<uint32_t>(product[0]);
+  const uint32_t level = sum >> 15;
+  return static_cast<int16_t>(level > 0x3FFF ? 0x3FFF : level);
+}
+
+// The noise register one step on: the bit that leaves feeds back into bits
+// 16 and 14 (0x28000 before the shift).
+inline uint32_t NoiseStep(uint32_t shift) { return (shift >> 1) ^ ((0u - (shift & 1)) & 0x14000u); }
+
+// Eight steps at once: (shift >> 8) ^ NoiseFeedback8[shift & 0xFF]. Within
+// eight steps no fed-back bit reaches bit 0, so bit i of the start is the bit
+// that leaves at step i, and its feedback moves on 7 - i places after it.
+constexpr auto NoiseFeedback8 = [] {
+  std::array<uint32_t, 256> table{};
+  for (unsigned low = 0; low < 256; ++low)
+    for (unsigned i = 0; i < 8; ++i)
+      if ((low >> i) & 1) table[low] ^= 0x14000u >> (7 - i);
+  return table;
+}();
+
+uint32_t NoiseSteps(uint32_t shift, int32_t steps) {
+  for (; steps >= 8; steps -= 8) shift = (shift >> 8) ^ NoiseFeedback8[shift & 0xFF];
+  for (; steps > 0; --steps) shift = NoiseStep(shift);
+  return shift;
 }
 
 struct Envelope {
   int32_t counter;
   int32_t period;
+  int32_t stepsPerSample;  // whole periods in a sample
+  int32_t restPerSample;   // what is left of the sample after them
   int step;
   unsigned invert;
   bool hold;
@@ -99,37 +168,26 @@ struct Envelope {
   bool stopped;
 };
 
-// Moves the envelope on by one sample; returns its new level.
-inline uint32_t AdvanceEnvelope(Envelope& env, const uint32_t* levels) {
-  env.counter -= UnitsPerSample;
-  if (env.counter <= 0) {
-    do {
-      --env.step;
-      env.counter += env.period;
-    } while (env.counter <= 0);
+// One sample of a running envelope. With its counter in 1..period, the
+// periods ending in a sample are its whole periods and one more where the
+// counter is within the rest; then the turn at the end of a ramp. All ones
+// and zeros in place of branches: where the ramp turns is not predictable.
+inline void EnvelopeSample(Envelope& env, unsigned alternateBits) {
+  const int32_t oneMore = (env.counter - env.restPerSample - 1) >> 31;  // -1 or 0
+  env.counter += (env.period & oneMore) - env.restPerSample;
+  env.step -= env.stepsPerSample - oneMore;
+  if (env.hold) {
     if (env.step < 0) {
-      if (env.hold) {
-        if (env.alternate) env.invert ^= 0x1F;
-        env.stopped = true;
-        env.step = 0;
-      } else {
-        // Bit 5 of the wrapped step is set after an odd number of wraps,
-        // the only case that reverses the ramp.
-        if (env.alternate && (env.step & 0x20) != 0) env.invert ^= 0x1F;
-        env.step &= 0x1F;
-      }
+      env.invert ^= alternateBits;
+      env.stopped = true;
+      env.step = 0;
     }
+  } else {
+    // A ramp ends at most once a sample, so a negative step has wrapped
+    // once, the only case that reverses an alternating ramp.
+    env.invert ^= alternateBits & static_cast<unsigned>(env.step >> 31);
+    env.step &= 0x1F;
   }
-  return levels[(static_cast<unsigned>(env.step) ^ env.invert) & 0x1F];
-}
-
-// One sample from the three channels' levels and their high units: at most
-// 16383 times 32768 units each, summed and shifted unsigned.
-inline uint32_t SampleLevel(uint32_t volumeA, uint32_t highA, uint32_t volumeB, uint32_t highB,
-                            uint32_t volumeC, uint32_t highC) {
-  const uint32_t sum = volumeC * highC + volumeB * highB + volumeA * highA;
-  const uint32_t level = sum >> 15;
-  return level > 0x3FFF ? 0x3FFF : level;
 }
 
 }  // namespace
@@ -228,146 +286,216 @@ void PsgRender(int16_t* out, int count) {
   PsgStateRecord& s = PsgState;
   const int32_t blockUnits = count * UnitsPerSample;
   const uint8_t mixer = s.Regs[7];
+  const uint32_t* levels = s.LevelTable;
 
-  // A channel that cannot be heard this block gets its counter pushed past
-  // the block's end, so it costs no events. A disabled tone is held high:
-  // its volume then sounds as a constant level.
-  for (int tone = 0; tone < 3; ++tone) {
-    if ((mixer & (1u << tone)) != 0) {
-      if (s.ToneCounter[tone] <= blockUnits) s.ToneCounter[tone] += blockUnits;
-      s.ToneOutput[tone] = 1;
-    } else if (s.Regs[8 + tone] == 0) {
-      if (s.ToneCounter[tone] <= blockUnits) s.ToneCounter[tone] += blockUnits;
+  // A tone nobody can hear this block (its tone off, or volume register 0)
+  // keeps its counter: the rules push it past the block's end and the
+  // block takes the push back. A tone that is off is held high, so its
+  // volume sounds as a constant level. A counter already beyond the block
+  // just runs down by it.
+  Waves waves{Lanes{}, Splat(INT32_MAX), Splat(INT32_MAX - 1)};
+  Lanes phase{};
+  bool moving[3] = {};
+  Lanes fixedVolume{}, envelopeLanes{}, noiseFree{};
+  bool anyHeard = false, noiseHeard = false;
+  for (int x = 0; x < 3; ++x) {
+    const bool toneOff = ((mixer >> x) & 1) != 0;
+    moving[x] = !toneOff && s.Regs[8 + x] != 0;
+    if (toneOff) s.ToneOutput[x] = 1;
+    if (!moving[x]) {
+      if (s.ToneCounter[x] > blockUnits) s.ToneCounter[x] -= blockUnits;
+    } else {
+      waves.half[x] = s.TonePeriod[x];
+      waves.full[x] = 2 * s.TonePeriod[x];
+      waves.last[x] = waves.full[x] - 1;
+      phase[x] = (s.ToneOutput[x] != 0 ? waves.full[x] : waves.half[x]) - s.ToneCounter[x];
     }
+    const bool noiseOnChannel = ((mixer >> (3 + x)) & 1) == 0;
+    noiseFree[x] = noiseOnChannel ? 0 : -1;
+    // A channel at level 0 all block contributes nothing, however fast
+    // its tone or the noise moves.
+    bool heard;
+    if (s.ChannelUsesEnv[x]) {
+      envelopeLanes[x] = -1;
+      heard = !s.EnvStopped || s.EnvVolume != 0;
+    } else {
+      fixedVolume[x] = static_cast<int32_t>(s.ChannelVolume[x]);
+      heard = s.ChannelVolume[x] != 0;
+    }
+    anyHeard = anyHeard || heard;
+    noiseHeard = noiseHeard || (heard && noiseOnChannel);
   }
-  if ((mixer & NoiseDisableBits) == NoiseDisableBits && s.NoiseCounter <= blockUnits)
-    s.NoiseCounter += blockUnits;
 
-  Tone toneA{s.ToneCounter[0], s.TonePeriod[0], s.ToneOutput[0]};
-  Tone toneB{s.ToneCounter[1], s.TonePeriod[1], s.ToneOutput[1]};
-  Tone toneC{s.ToneCounter[2], s.TonePeriod[2], s.ToneOutput[2]};
-  uint32_t volumeA = s.ChannelVolume[0];
-  uint32_t volumeB = s.ChannelVolume[1];
-  uint32_t volumeC = s.ChannelVolume[2];
-  const bool envA = s.ChannelUsesEnv[0];
-  const bool envB = s.ChannelUsesEnv[1];
-  const bool envC = s.ChannelUsesEnv[2];
+  const bool noiseOff = (mixer & NoiseDisableBits) == NoiseDisableBits;
   int32_t noiseCounter = s.NoiseCounter;
   const int32_t noisePeriod = s.NoisePeriod;
   uint32_t noiseShift = s.NoiseShift;
   uint32_t noiseOutput = s.NoiseOutput;
-  Envelope env{s.EnvCounter, s.EnvPeriod, s.EnvStep, s.EnvInvert,
-               s.EnvHoldMode, s.EnvAlternate, s.EnvStopped};
+
+  Envelope env{s.EnvCounter, s.EnvPeriod, UnitsPerSample / s.EnvPeriod, UnitsPerSample % s.EnvPeriod,
+               s.EnvStep, s.EnvInvert, s.EnvHoldMode, s.EnvAlternate, s.EnvStopped};
+  const bool envelopeRuns = !env.stopped;
+  const unsigned alternateBits = env.alternate ? 0x1Fu : 0u;
   uint32_t envVolume = s.EnvVolume;
-  const uint32_t* levels = s.LevelTable;
-
-  // All ones while channel X is not silenced by the noise (bit 3 + X of
-  // the noise level ORed with the mixer).
-  uint32_t audibleA = 0, audibleB = 0, audibleC = 0;
-  auto setGate = [&] {
-    const uint32_t gate = noiseOutput | mixer;
-    audibleA = 0u - ((gate >> 3) & 1u);
-    audibleB = 0u - ((gate >> 4) & 1u);
-    audibleC = 0u - ((gate >> 5) & 1u);
-  };
-  setGate();
-
-  // One sample the long way, through every event inside it.
-  auto renderSample = [&]() __attribute__((always_inline)) {
-    // Units of this sample during which each wave is high and audible.
-    int32_t highA = 0, highB = 0, highC = 0;
-    int32_t left = UnitsPerSample;
-    // The sample is split at each noise event so the gate is constant in
-    // every step; an event exactly at the sample's end still belongs to it.
-    while (noiseCounter <= left) {
-      const int32_t next = noiseCounter;
-      AdvanceTone(toneA, next, audibleA, highA);
-      AdvanceTone(toneB, next, audibleB, highB);
-      AdvanceTone(toneC, next, audibleC, highC);
-      left -= next;
-      // The noise level flips when the two low bits differ.
-      if (((noiseShift + 1) & 2) != 0) {
-        noiseOutput ^= 0xFF;
-        setGate();
-      }
-      if ((noiseShift & 1) != 0) noiseShift ^= 0x28000;
-      noiseShift >>= 1;
-      // The step ended on the event, so the counter had run down to 0.
-      noiseCounter = noisePeriod;
-    }
-    if (left > 0) {
-      AdvanceTone(toneA, left, audibleA, highA);
-      AdvanceTone(toneB, left, audibleB, highB);
-      AdvanceTone(toneC, left, audibleC, highC);
-      noiseCounter -= left;
-    }
-
-    if (!env.stopped) {
-      envVolume = AdvanceEnvelope(env, levels);
-      if (envA) volumeA = envVolume;
-      if (envB) volumeB = envVolume;
-      if (envC) volumeC = envVolume;
-    }
-
-    return static_cast<int16_t>(SampleLevel(volumeA, static_cast<uint32_t>(highA), volumeB,
-                                            static_cast<uint32_t>(highB), volumeC,
-                                            static_cast<uint32_t>(highC)));
+  Lanes volume = fixedVolume | (envelopeLanes & Splat(static_cast<int32_t>(envVolume)));
+  auto envelopeSample = [&] {
+    if (env.stopped) return;
+    EnvelopeSample(env, alternateBits);
+    envVolume = levels[(static_cast<unsigned>(env.step) ^ env.invert) & 0x1F];
+    volume = fixedVolume | (envelopeLanes & Splat(static_cast<int32_t>(envVolume)));
   };
 
-  // The shortest period among the generators that reach an event in this
-  // block. Where it spans a few samples, most samples hold no event.
-  int32_t shortest = INT32_MAX;
-  if (toneA.counter <= blockUnits) shortest = std::min(shortest, toneA.period);
-  if (toneB.counter <= blockUnits) shortest = std::min(shortest, toneB.period);
-  if (toneC.counter <= blockUnits) shortest = std::min(shortest, toneC.period);
-  if (noiseCounter <= blockUnits) shortest = std::min(shortest, noisePeriod);
-  if (!env.stopped && env.counter <= blockUnits) shortest = std::min(shortest, env.period);
-
-  if (shortest < SparseEvents) {
-    for (int sample = 0; sample < count; ++sample) out[sample] = renderSample();
-  } else {
+  // Where the noise gates a channel that can be heard, each sample is split
+  // at its noise events: the high units between two boundaries count where
+  // the gate was open. Both chains of boundaries, the samples' ends and the
+  // noise events, keep the waves' high units since the block's start.
+  const bool noiseEvents = !noiseOff && noiseHeard;
+  Along atSampleEnd{phase, Lanes{}};
+  if (!anyHeard) {
+    std::fill(out, out + count, int16_t{0});
+    for (int sample = 0; sample < count && !env.stopped; ++sample) envelopeSample();
+    MoveOn(atSampleEnd, waves, SpanOf(waves, blockUnits));
+  } else if (!noiseEvents) {
+    const Span sampleSpan = SpanOf(waves, UnitsPerSample);
+    Lanes before = HighUpTo(atSampleEnd, waves);
+    // Where every wave's half and the envelope's step span a few samples,
+    // most samples hold no edge and no step: the whole samples before the
+    // soonest one all have one level and are written at once.
+    int32_t shortest = env.stopped ? INT32_MAX : env.period;
+    for (int x = 0; x < 3; ++x)
+      if (moving[x]) shortest = std::min(shortest, waves.half[x]);
+    const bool sparse = shortest >= SparseEvents;
     for (int sample = 0; sample < count; ++sample) {
-      // Every counter is at least 1 here. The whole samples before the
-      // soonest event all have one level: each wave stays as it is for the
-      // whole sample, the gate and the envelope's level with it. They are
-      // written at once; the sample that holds the event goes the long way.
-      int32_t soonest = std::min(std::min(toneA.counter, toneB.counter), std::min(toneC.counter, noiseCounter));
-      if (!env.stopped) soonest = std::min(soonest, env.counter);
-      if (soonest > UnitsPerSample) {
-        const int run = std::min((soonest - 1) / UnitsPerSample, count - sample);
-        const int32_t units = run * UnitsPerSample;
-        toneA.counter -= units;
-        toneB.counter -= units;
-        toneC.counter -= units;
-        noiseCounter -= units;
-        if (!env.stopped) {
-          env.counter -= units;
-          envVolume = levels[(static_cast<unsigned>(env.step) ^ env.invert) & 0x1F];
-          if (envA) volumeA = envVolume;
-          if (envB) volumeB = envVolume;
-          if (envC) volumeC = envVolume;
+      if (sparse) {
+        int32_t soonest = env.stopped ? INT32_MAX : env.counter;
+        for (int x = 0; x < 3; ++x) {
+          if (!moving[x]) continue;
+          const int32_t phaseX = atSampleEnd.phase[x];
+          soonest = std::min(soonest, (phaseX < waves.half[x] ? waves.half[x] : waves.full[x]) - phaseX);
         }
-        const auto level = static_cast<int16_t>(
-            SampleLevel(volumeA, UnitsPerSample & audibleA & (0u - toneA.output), volumeB,
-                        UnitsPerSample & audibleB & (0u - toneB.output), volumeC,
-                        UnitsPerSample & audibleC & (0u - toneC.output)));
-        for (int i = 0; i < run; ++i) out[sample + i] = level;
-        sample += run;
-        if (sample == count) break;
+        if (soonest > UnitsPerSample) {
+          const int run = std::min((soonest - 1) / UnitsPerSample, count - sample);
+          const Lanes high = Splat(UnitsPerSample) & (atSampleEnd.phase > waves.half - Splat(1));
+          std::fill(out + sample, out + sample + run, MixSample(volume, high));
+          atSampleEnd.phase += Splat(run * UnitsPerSample);
+          if (!env.stopped) env.counter -= run * UnitsPerSample;
+          before = HighUpTo(atSampleEnd, waves);
+          sample += run;
+          if (sample == count) break;
+        }
       }
-      out[sample] = renderSample();
+      MoveOn(atSampleEnd, waves, sampleSpan);
+      const Lanes after = HighUpTo(atSampleEnd, waves);
+      envelopeSample();
+      out[sample] = MixSample(volume, after - before);
+      before = after;
+    }
+  } else {
+    const Span sampleSpan = SpanOf(waves, UnitsPerSample);
+    const int32_t eventsPerSample = UnitsPerSample / noisePeriod;
+    const int32_t restPerSample = UnitsPerSample % noisePeriod;
+    Along firstEvent = atSampleEnd;
+    MoveOn(firstEvent, waves, SpanOf(waves, noiseCounter));
+    Lanes last = HighUpTo(atSampleEnd, waves);  // at the last boundary passed
+    const Lanes gates[2] = {noiseFree, Splat(-1)};
+    // The level flips whenever bit 0 of the register changes (the bit that
+    // leaves differs from the next one), so it is that bit XOR a constant.
+    const uint32_t levelFlip = (noiseOutput ^ noiseShift) & 1;
+    if (eventsPerSample == 0 || eventsPerSample > MaxNoiseEventsPerSample) {
+      // A noise period longer than a sample has at most one event a
+      // sample, taken in turn; so are the events of a clock beyond the
+      // ones the spans below have room for.
+      const Span noiseSpan = SpanOf(waves, noisePeriod);
+      for (int sample = 0; sample < count; ++sample) {
+        Lanes high{};
+        // An event exactly at the sample's end belongs to it.
+        int32_t events = eventsPerSample + (noiseCounter <= restPerSample ? 1 : 0);
+        noiseCounter += events * noisePeriod - UnitsPerSample;
+        for (; events > 0; --events) {
+          const Lanes now = HighUpTo(firstEvent, waves);
+          high += gates[(noiseShift ^ levelFlip) & 1] & (now - last);
+          last = now;
+          noiseShift = NoiseStep(noiseShift);
+          MoveOn(firstEvent, waves, noiseSpan);
+        }
+        MoveOn(atSampleEnd, waves, sampleSpan);
+        const Lanes now = HighUpTo(atSampleEnd, waves);
+        high += gates[(noiseShift ^ levelFlip) & 1] & (now - last);
+        last = now;
+        envelopeSample();
+        out[sample] = MixSample(volume, high);
+      }
+    } else {
+      // Every event of a sample is found from the sample's first one, each
+      // by its own span, so none waits for the one before; the gate's
+      // coming levels are read a bit each off the register, whose bits 0..7
+      // are its bit 0 over the next eight steps.
+      Span fromFirst[MaxNoiseEventsPerSample + 2];
+      fromFirst[0] = Span{};
+      fromFirst[1] = SpanOf(waves, noisePeriod);
+      for (int32_t j = 2; j <= eventsPerSample + 1; ++j) fromFirst[j] = SpanSum(fromFirst[j - 1], fromFirst[1], waves);
+      const uint64_t flipAll = levelFlip != 0 ? ~0ull : 0;
+      uint32_t ahead = noiseShift;  // the register `known` steps on
+      uint64_t coming = 0;
+      int known = 0;
+      int32_t eventsInBlock = 0;
+      for (int sample = 0; sample < count; ++sample) {
+        while (known <= 56 - MaxNoiseEventsPerSample) {
+          coming |= (static_cast<uint64_t>(ahead & 0xFF) << known) ^ (flipAll << known);
+          ahead = (ahead >> 8) ^ NoiseFeedback8[ahead & 0xFF];
+          known += 8;
+        }
+        // An event exactly at the sample's end belongs to it.
+        const int32_t events = eventsPerSample + (noiseCounter <= restPerSample ? 1 : 0);
+        Lanes high{};
+        for (int32_t e = 0; e < events; ++e) {
+          Along at = firstEvent;
+          MoveOn(at, waves, fromFirst[e]);
+          const Lanes now = HighUpTo(at, waves);
+          high += gates[(coming >> e) & 1] & (now - last);
+          last = now;
+        }
+        MoveOn(atSampleEnd, waves, sampleSpan);
+        const Lanes now = HighUpTo(atSampleEnd, waves);
+        high += gates[(coming >> events) & 1] & (now - last);
+        last = now;
+        MoveOn(firstEvent, waves, fromFirst[events]);
+        noiseCounter += events * noisePeriod - UnitsPerSample;
+        coming >>= events;
+        known -= events;
+        eventsInBlock += events;
+        envelopeSample();
+        out[sample] = MixSample(volume, high);
+      }
+      noiseShift = NoiseSteps(noiseShift, eventsInBlock);
+    }
+    noiseOutput = ((noiseShift ^ levelFlip) & 1) != 0 ? 0xFF : 0x00;
+  }
+  phase = atSampleEnd.phase;
+
+  // The noise over the block at once where nothing was split at its events:
+  // its level flips with every change of the register's bit 0.
+  if (!noiseEvents) {
+    if (noiseCounter > blockUnits) {
+      noiseCounter -= blockUnits;
+    } else if (!noiseOff) {
+      const int32_t events = (blockUnits - noiseCounter) / noisePeriod + 1;
+      noiseCounter += events * noisePeriod - blockUnits;
+      const uint32_t shifted = NoiseSteps(noiseShift, events);
+      if (((shifted ^ noiseShift) & 1) != 0) noiseOutput ^= 0xFF;
+      noiseShift = shifted;
     }
   }
 
-  s.ToneCounter[0] = toneA.counter;
-  s.ToneCounter[1] = toneB.counter;
-  s.ToneCounter[2] = toneC.counter;
-  s.ToneOutput[0] = static_cast<uint8_t>(toneA.output);
-  s.ToneOutput[1] = static_cast<uint8_t>(toneB.output);
-  s.ToneOutput[2] = static_cast<uint8_t>(toneC.output);
-  s.ChannelVolume[0] = volumeA;
-  s.ChannelVolume[1] = volumeB;
-  s.ChannelVolume[2] = volumeC;
+  for (int x = 0; x < 3; ++x) {
+    if (!moving[x]) continue;
+    const bool high = phase[x] >= waves.half[x];
+    s.ToneOutput[x] = high ? 1 : 0;
+    s.ToneCounter[x] = (high ? waves.full[x] : waves.half[x]) - phase[x];
+  }
+  if (envelopeRuns)
+    for (int x = 0; x < 3; ++x)
+      if (s.ChannelUsesEnv[x]) s.ChannelVolume[x] = envVolume;
   s.NoiseCounter = noiseCounter;
   s.NoiseShift = noiseShift;
   s.NoiseOutput = static_cast<uint8_t>(noiseOutput);

@@ -1,11 +1,15 @@
 #pragma once
 // The board's AY-3-8910 sound generator: three square-wave tones, a noise
-// generator, an envelope and two input ports, synthesised event by event.
+// generator, an envelope and two input ports. Each sample is the exact
+// share of its time every wave was high and let through by the noise, as if
+// the generators were stepped from event to event; it is worked out by
+// arithmetic over whole spans, so its cost does not grow with the periods.
 //
 // Time inside the generator is counted in units of 1/32768 output sample; a
 // register period becomes units once, when written, through StepScale.
-// Output is unipolar: 0..16383 per sample, 16-bit mono, SampleRate Hz.
-// Everything is integer arithmetic; nothing is allocated.
+// Between blocks every counter lies in 1..its period. Output is unipolar:
+// 0..16383 per sample, 16-bit mono, SampleRate Hz. Everything is integer
+// arithmetic; nothing is allocated.
 
 #include <cstdint>
 

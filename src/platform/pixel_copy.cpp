@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -59,17 +58,18 @@ void StretchPixels(const PixelView& destination, const Rect& destRect, const Pix
   const int width = clip.Right - clip.Left;
   // At the same width the column mapping is the identity and whole rows
   // are copied; otherwise the source column of each destination column is
-  // worked out once per call (the buffer grows once per thread and stays).
+  // worked out once per call, into a table on the stack for any width a
+  // display has (a wider destination works each column out as it goes).
   const bool sameWidth = srcW == destW;
-  static thread_local std::vector<int> columns;
-  if (!sameWidth) {
-    columns.resize(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x) {
-      const int dx = clip.Left + x - destRect.Left;
-      columns[static_cast<size_t>(x)] =
-          sourceRect.Left + static_cast<int>(static_cast<int64_t>(dx) * srcW / destW);
-    }
-  }
+  constexpr int ColumnTableSize = 4096;
+  int columns[ColumnTableSize];
+  const bool columnTable = !sameWidth && width <= ColumnTableSize;
+  const auto sourceColumn = [&](int x) {
+    const int dx = clip.Left + x - destRect.Left;
+    return sourceRect.Left + static_cast<int>(static_cast<int64_t>(dx) * srcW / destW);
+  };
+  if (columnTable)
+    for (int x = 0; x < width; ++x) columns[x] = sourceColumn(x);
   const int firstColumn = sourceRect.Left + (clip.Left - destRect.Left);
   // The source row, stepped row by row as quotient and remainder.
   const int64_t start = static_cast<int64_t>(clip.Top - destRect.Top) * srcH;
@@ -82,8 +82,10 @@ void StretchPixels(const PixelView& destination, const Rect& destRect, const Pix
       uint8_t* dstRow = Row(destination, y) + clip.Left;
       if (sameWidth) {
         std::memmove(dstRow, srcRow + firstColumn, static_cast<size_t>(width));
+      } else if (columnTable) {
+        for (int x = 0; x < width; ++x) dstRow[x] = srcRow[columns[x]];
       } else {
-        for (int x = 0; x < width; ++x) dstRow[x] = srcRow[columns[static_cast<size_t>(x)]];
+        for (int x = 0; x < width; ++x) dstRow[x] = srcRow[sourceColumn(x)];
       }
       if (tracked) destRowHolds[y] = sourceRowVersions[sy];
     }

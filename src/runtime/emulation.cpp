@@ -12,6 +12,7 @@
 #include "runtime/sound_output.h"
 #include "video/compose.h"
 #include "video/display.h"
+#include "video/key_help.h"
 
 int32_t FrameCyclesFor(double framePeriodMs) {
   // The order of the products matters: 16.666666666666668 gives exactly 50000.
@@ -48,11 +49,11 @@ void CheckSoundSchedule() {
   if (lpDSBStream) SoundStep();
 }
 
-// Returns false when the run must stop before this frame's NMI and picture
-// (Escape held) or after it (RunFlag cleared).
-bool FrameEnd(int32_t& frameCounter) {
-  ++frameCounter;
-  PollInput(frameCounter);
+// The frame end after the input step has read the devices. Returns false
+// when the run must stop before this frame's NMI and picture (Escape held)
+// or after it (RunFlag cleared).
+bool FinishFrame() {
+  PollInputFinish(FrameLoop.FrameCounter);
   if (EscHold >= 4) return false;
   // Level-driven by the latch, not masked by IFF1: one entry per frame.
   if (NmiEnable) Z80Nmi();
@@ -60,30 +61,31 @@ bool FrameEnd(int32_t& frameCounter) {
   return RunFlag.load(std::memory_order_relaxed) != 0;
 }
 
-void StopRun() {
-  RunFlag.store(0, std::memory_order_relaxed);
-  if (lpDSBStream) SoundBufferStop(lpDSBStream);
-  if (lpDSBKeySound) SoundBufferStop(lpDSBKeySound);
-  FadeOutDisplay();
-  ClearDisplay(nullptr);
-  if (lpDD) DisplayRestoreMode(lpDD);
-  // The last use of anything shared: the main thread tears down from here.
-  SystemPostExitCommand();
-}
-
 }  // namespace
 
-void EmulationThread() {
+void EmulationStart() {
   // Sized once; a later display toggle measures again but does not resize.
-  const int32_t frameCycles = FrameCyclesFor(FramePeriodMs);
-  int32_t frameCounter = 0;
-  int32_t remaining = frameCycles;
+  FrameLoop.FrameCycles = FrameCyclesFor(FramePeriodMs);
+  FrameLoop.FrameCounter = 0;
+  FrameLoop.Remaining = FrameLoop.FrameCycles;
+  FrameLoop.KeyHelpShown = false;
   PauseSound(false);
+}
+
+bool EmulationRunFrame() {
+  if (FrameLoop.KeyHelpShown) {
+    // Each poll of the help screen is a frame of its own; the frame end
+    // that opened the screen goes on once F1 is up.
+    if (KeyHelpPoll()) return true;
+    EndKeyHelp();
+    FrameLoop.KeyHelpShown = false;
+    return FinishFrame();
+  }
   for (;;) {
     CheckSoundSchedule();
-    if (remaining > 0) {
-      const int32_t slice = std::min(remaining, SliceCycles);
-      remaining -= slice;
+    if (FrameLoop.Remaining > 0) {
+      const int32_t slice = std::min(FrameLoop.Remaining, SliceCycles);
+      FrameLoop.Remaining -= slice;
       if (ObserveSlice) ObserveSlice(slice);
       // Until the cycles are spent, or after as many instructions as the
       // slice has cycles, which only a run of free ones (HALT, invalid
@@ -92,8 +94,43 @@ void EmulationThread() {
       continue;
     }
     if (ObserveSlice) ObserveSlice(0);
-    if (!FrameEnd(frameCounter)) break;
-    remaining = frameCycles;
+    FrameLoop.Remaining = FrameLoop.FrameCycles;
+    ++FrameLoop.FrameCounter;
+    if (PollInputStart()) {
+      BeginKeyHelp();
+      FrameLoop.KeyHelpShown = true;
+      return true;
+    }
+    return FinishFrame();
   }
-  StopRun();
+}
+
+void EmulationStopStart() {
+  RunFlag.store(0, std::memory_order_relaxed);
+  if (lpDSBStream) SoundBufferStop(lpDSBStream);
+  if (lpDSBKeySound) SoundBufferStop(lpDSBKeySound);
+  BeginFadeOut();
+}
+
+bool EmulationStopFrame() { return FadeOutStep(); }
+
+void EmulationStopEnd() {
+  ClearDisplay(nullptr);
+  if (lpDD) DisplayRestoreMode(lpDD);
+  // The last use of anything shared: the main thread tears down from here.
+  SystemPostExitCommand();
+}
+
+void EmulationStop() {
+  EmulationStopStart();
+  while (EmulationStopFrame()) {
+  }
+  EmulationStopEnd();
+}
+
+void EmulationThread() {
+  EmulationStart();
+  while (EmulationRunFrame()) {
+  }
+  EmulationStop();
 }

@@ -237,7 +237,7 @@ void ReadControls() {
   ControlsPressed = ControlsDown & ~before;
 }
 
-void PollInput(int32_t frameCounter) {
+bool PollInputStart() {
   // An acquire's result is not examined: the read tells.
   InputAcquire(lpDIDKeyboard);
   if (ControlMode == 1) InputAcquire(lpDIDMouse);
@@ -256,11 +256,13 @@ void PollInput(int32_t frameCounter) {
     for (KeyRecord* row = KeyTable; row->Latch; ++row)
       if (Down(ControlKeys, row->Key)) *row->Latch &= row->PressMask;
     Advance(HelpHold, Down(ControlKeys, KeyF1));
-    if (HelpHold >= 4) ShowKeyHelp();
-  } else {
-    PollMouse();
+    return HelpHold >= 4;
   }
+  PollMouse();
+  return false;
+}
 
+void PollInputFinish(int32_t frameCounter) {
   Advance(KeyHold, (HotkeyLatchB & F8Bit) == 0);
   Advance(EscHold, (HotkeyLatchB & EscapeBit) == 0);
 
@@ -285,4 +287,9 @@ void PollInput(int32_t frameCounter) {
   } else {
     InputLatch00 &= StopLatch;
   }
+}
+
+void PollInput(int32_t frameCounter) {
+  if (PollInputStart()) ShowKeyHelp();
+  PollInputFinish(frameCounter);
 }

@@ -65,6 +65,12 @@ void ReleaseInput();
 // The frame end's input step. `frameCounter` is the frame's number, from 1;
 // its lowest bit is the blink phase of a toggled ALL STOP.
 void PollInput(int32_t frameCounter);
+// The same in two parts, for a frame loop that returns while the key help
+// screen is up: the device reads and the buttons, true when the key help
+// is due (F1 held four frames, keyboard mode); then the hold counters, the
+// operator key and the credit and stop latches.
+bool PollInputStart();
+void PollInputFinish(int32_t frameCounter);
 void HandleFunctionKeys(const uint8_t* keyState);
 // Reads the keyboard and the pad and resolves the controls into
 // ControlKeys, ControlsDown and ControlsPressed: the key help screen's poll.

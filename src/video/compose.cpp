@@ -104,9 +104,25 @@ constexpr uint64_t ColumnBits(int first, int count) {
   return count >= 64 ? ~0ull : ((1ull << count) - 1) << first;
 }
 
+// Whether a[0..n-1] equals b[0..n-1], 8 bytes at a time: every frame
+// compares most of video memory with its copy, and a C library's memcmp
+// may go a byte at a time (the web build's does).
+bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+  uint64_t differ = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    differ |= x ^ y;
+  }
+  for (; i < n; ++i) differ |= a[i] ^ b[i];
+  return differ == 0;
+}
+
 // Bits of the bytes of a[0..63] that differ from b[0..63].
 uint64_t DifferingBytes(const uint8_t* a, const uint8_t* b) {
-  if (std::memcmp(a, b, 64) == 0) return 0;
+  if (SameBytes(a, b, 64)) return 0;
   uint64_t bits = 0;
   for (int k = 0; k < 64; ++k) bits |= static_cast<uint64_t>(a[k] != b[k]) << k;
   return bits;
@@ -139,8 +155,8 @@ void MarkWindow(const LayerWindow& w) {
   for (int t = 0; t < 8; ++t) {
     const unsigned at = mapOffset + 64 * t;
     const uint8_t* codes = Memory + LayerMaps + at;
-    if (std::memcmp(codes, Seen.MapCodes + at, static_cast<size_t>(w.Columns)) == 0 &&
-        std::memcmp(codes + AttributeOffset, Seen.MapAttributes + at, static_cast<size_t>(w.Columns)) == 0)
+    if (SameBytes(codes, Seen.MapCodes + at, static_cast<size_t>(w.Columns)) &&
+        SameBytes(codes + AttributeOffset, Seen.MapAttributes + at, static_cast<size_t>(w.Columns)))
       continue;
     anyMapChange = true;
     for (int k = 0; k < w.Columns; ++k)
@@ -151,7 +167,7 @@ void MarkWindow(const LayerWindow& w) {
   }
   const uint8_t* scroll = Memory + w.ScrollBase;
   uint8_t* seenScroll = Seen.Scroll[scrollGroup] + scrollColumn;
-  if (!anyMapChange && std::memcmp(scroll, seenScroll, static_cast<size_t>(w.Columns)) == 0) return;
+  if (!anyMapChange && SameBytes(scroll, seenScroll, static_cast<size_t>(w.Columns))) return;
   uint64_t scrolled = 0;  // columns whose every cell moved
   for (int k = 0; k < w.Columns; ++k) {
     const uint64_t bit = 1ull << (firstColumn + k);
@@ -188,15 +204,19 @@ void RememberInputs() {
 // the buffer rows FrameWidth.
 using Pixels16 = uint8_t __attribute__((vector_size(16)));
 
+inline void Over16(uint8_t* dest, Pixels16 t, Pixels16 l) {
+  t |= l & reinterpret_cast<Pixels16>(t == 0);
+  using Rows2 = uint64_t __attribute__((vector_size(16)));
+  const uint64_t top = reinterpret_cast<Rows2>(t)[0], bottom = reinterpret_cast<Rows2>(t)[1];
+  std::memcpy(dest, &top, 8);
+  std::memcpy(dest + FrameWidth, &bottom, 8);
+}
+
 inline void Over16(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
   Pixels16 t, l;
   std::memcpy(&t, tile, 16);
   std::memcpy(&l, layer, 16);
-  t |= l & reinterpret_cast<Pixels16>(t == 0);
-  uint8_t both[16];
-  std::memcpy(both, &t, 16);
-  std::memcpy(dest, both, 8);
-  std::memcpy(dest + FrameWidth, both + 8, 8);
+  Over16(dest, t, l);
 }
 
 // Cell (r, c) of the tile layer alone, outside every window.
@@ -210,6 +230,41 @@ void DrawTileCell(int r, int c) {
 // A whole cell: its 8 tile rows over 8 consecutive layer rows (64 bytes).
 inline void Over64(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
   for (int row = 0; row < 8; row += 2) Over16(dest + row * FrameWidth, tile + 8 * row, layer + 8 * row);
+}
+
+// Cell rows firstRow..endRow - 1 of column k of window `w`, every cell, as
+// after a scroll: one walk down the column, a cell at a time. The layer's
+// line moves on 8 a cell; where its 32 lines end, the cell of the next map
+// tile row is read (after line 255, tile row 0), and a cell across the seam
+// takes its layer rows from both tiles, gathered into one run of 64 bytes.
+void DrawWindowColumn(const LayerWindow& w, int k, int firstRow, int endRow) {
+  const int c = w.X0 / 8 + k;
+  const uint8_t* mapColumn = Memory + w.MapBase + k;
+  auto layerTile = [&](unsigned tileRow) {
+    const uint8_t* cell = mapColumn + 64 * (tileRow & 7);
+    return ReelGraphics + (((cell[AttributeOffset] & 0x07u) << 8) | cell[0]) * 256;
+  };
+  unsigned line = (8 * firstRow + LayerLineOffset + Memory[w.ScrollBase + k]) & 0xFF;
+  const uint8_t* layer = layerTile(line >> 5);
+  const uint8_t* codes = Memory + TileCodes + 64 * firstRow + c;
+  uint8_t* dest = FrameBuffer + 8 * firstRow * FrameWidth + 8 * c;
+  for (int r = firstRow; r < endRow; ++r, codes += 64, dest += 8 * FrameWidth) {
+    const uint8_t* tile = Tile(codes[0], codes[AttributeOffset]);
+    const unsigned inTile = line & 31;
+    line = (line + 8) & 0xFF;
+    if (inTile <= 24) [[likely]] {
+      Over64(dest, tile, layer + inTile * 8);
+      if (inTile == 24) layer = layerTile(line >> 5);
+      continue;
+    }
+    // Rows inTile..31 of this tile, then rows 0.. of the next: the last 8
+    // rows of the one and the first 8 of the other side by side.
+    alignas(16) uint8_t both[128];
+    std::memcpy(both, layer + 24 * 8, 64);
+    layer = layerTile(line >> 5);
+    std::memcpy(both + 64, layer, 64);
+    Over64(dest, tile, both + (inTile - 24) * 8);
+  }
 }
 
 // The dirty cells of window `w`, column by column in bands of cell rows
@@ -227,8 +282,14 @@ void DrawWindowCells(const LayerWindow& w) {
   for (int bandTop = firstRow; bandTop < lastRow; bandTop += BandCellRows) {
     const int bandEnd = std::min(bandTop + BandCellRows, lastRow);
     uint64_t columns = 0;  // buffer cell columns with a dirty cell in the band
-    for (int r = bandTop; r < bandEnd; ++r) columns |= DirtyCells[r];
-    for (columns &= inside; columns; columns &= columns - 1) {
+    uint64_t whole = inside;  // and those with every cell dirty, walked down
+    for (int r = bandTop; r < bandEnd; ++r) {
+      columns |= DirtyCells[r];
+      whole &= DirtyCells[r];
+    }
+    for (uint64_t walk = whole; walk; walk &= walk - 1)
+      DrawWindowColumn(w, std::countr_zero(walk) - firstColumn, bandTop, bandEnd);
+    for (columns &= inside & ~whole; columns; columns &= columns - 1) {
       const int c = std::countr_zero(columns);
       const int k = c - firstColumn;
       const unsigned top = 8 * bandTop + LayerLineOffset + Memory[w.ScrollBase + k];
@@ -363,13 +424,21 @@ void StepExitFade() {
   if (lpDDPalette) PaletteSetEntries(lpDDPalette, 0, 256, ExitPalette);
 }
 
-void FadeOutDisplay() {
+void BeginFadeOut() {
   PaletteDirty = 1;
   FadeCounter = 1;
-  do {
-    if (lpDD) DisplayWaitForVerticalBlank(lpDD);
-    StepExitFade();
-  } while (FadeCounter != 0);
+}
+
+bool FadeOutStep() {
+  if (lpDD) DisplayWaitForVerticalBlank(lpDD);
+  StepExitFade();
+  return FadeCounter != 0;
+}
+
+void FadeOutDisplay() {
+  BeginFadeOut();
+  while (FadeOutStep()) {
+  }
 }
 
 void DrawTileLayer() {

@@ -62,6 +62,11 @@ inline constexpr PaletteEntry FramePalette[7] = {
 void ComposeFrame();
 // End of a run: 32 palette steps to black, one per vertical blank.
 void FadeOutDisplay();
+// The same a step at a time, for a loop that returns every frame: the
+// start, then one step (a wait for the vertical blank and a palette), true
+// while steps remain.
+void BeginFadeOut();
+bool FadeOutStep();
 
 // Zeroes the ring and ExitPalette and restarts the ring at slot 0.
 void ResetPaletteRing();

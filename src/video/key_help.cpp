@@ -11,7 +11,7 @@
 #include "video/display.h"
 #include "video/key_help_screen.h"
 
-void ShowKeyHelp() {
+void BeginKeyHelp() {
   PauseSound(true);
   if (lpDDSBack) {
     SurfaceFill(lpDDSBack, &ViewportRect, 0);
@@ -26,16 +26,28 @@ void ShowKeyHelp() {
     }
   }
   if (lpDDSPrimary) SurfaceFlip(lpDDSPrimary);
-  for (;;) {
-    // An unreadable keyboard holds no key, F1 neither: the help ends.
-    InputAcquire(lpDIDKeyboard);
-    ReadControls();
-    if ((ControlKeys[KeyF1] & 0x80) == 0) break;
-    // The run ending (the program lost the focus, or is asked to close)
-    // ends the screen too.
-    if (RunFlag.load(std::memory_order_relaxed) == 0) break;
-    DisplayWaitForVerticalBlank(lpDD);
-  }
+}
+
+bool KeyHelpPoll() {
+  // An unreadable keyboard holds no key, F1 neither: the help ends.
+  InputAcquire(lpDIDKeyboard);
+  ReadControls();
+  if ((ControlKeys[KeyF1] & 0x80) == 0) return false;
+  // The run ending (the program lost the focus, or is asked to close)
+  // ends the screen too.
+  if (RunFlag.load(std::memory_order_relaxed) == 0) return false;
+  DisplayWaitForVerticalBlank(lpDD);
+  return true;
+}
+
+void EndKeyHelp() {
   ClearDisplay(&ViewportRect);
   PauseSound(false);
+}
+
+void ShowKeyHelp() {
+  BeginKeyHelp();
+  while (KeyHelpPoll()) {
+  }
+  EndKeyHelp();
 }

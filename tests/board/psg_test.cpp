@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "board/ports.h"
+#include "psg_model.h"
 
 namespace {
 
@@ -473,3 +474,121 @@ TEST_F(PsgTest, NoiseOnToneGivesBothLevels) {
 }
 
 }  // namespace
+
+// --- against the rules followed step by step ---------------------------------
+
+// Every field a block leaves behind.
+void ExpectSameState(const PsgStateRecord& a, const PsgStateRecord& b, const std::string& where) {
+  for (int x = 0; x < 3; ++x) {
+    EXPECT_EQ(a.ToneCounter[x], b.ToneCounter[x]) << where << " tone counter " << x;
+    EXPECT_EQ(a.ToneOutput[x], b.ToneOutput[x]) << where << " tone output " << x;
+    EXPECT_EQ(a.ChannelVolume[x], b.ChannelVolume[x]) << where << " volume " << x;
+    EXPECT_EQ(a.TonePeriod[x], b.TonePeriod[x]) << where << " tone period " << x;
+  }
+  EXPECT_EQ(a.NoiseCounter, b.NoiseCounter) << where;
+  EXPECT_EQ(a.NoiseShift, b.NoiseShift) << where;
+  EXPECT_EQ(a.NoiseOutput, b.NoiseOutput) << where;
+  EXPECT_EQ(a.EnvCounter, b.EnvCounter) << where;
+  EXPECT_EQ(a.EnvStep, b.EnvStep) << where;
+  EXPECT_EQ(a.EnvInvert, b.EnvInvert) << where;
+  EXPECT_EQ(a.EnvStopped, b.EnvStopped) << where;
+  EXPECT_EQ(a.EnvVolume, b.EnvVolume) << where;
+}
+
+// A small generator of our own, so that every host draws the same programs.
+struct Draw {
+  uint64_t state;
+  uint32_t Next() {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(state >> 33);
+  }
+  uint32_t Below(uint32_t n) { return Next() % n; }
+};
+
+// A period register value: mostly the shortest and the edges of the range,
+// where the arithmetic has the most to get right.
+uint8_t DrawPeriodByte(Draw& d) {
+  static const uint8_t Edges[] = {0, 1, 2, 3, 4, 5, 0x0F, 0x10, 0x1F, 0x7F, 0x80, 0xFE, 0xFF};
+  return d.Below(3) != 0 ? Edges[d.Below(std::size(Edges))] : static_cast<uint8_t>(d.Next());
+}
+
+// Runs a register program block by block through the generator and through
+// the step-by-step rules, from the same state, and compares every sample
+// and the state after each block.
+struct SideBySide {
+  PsgStateRecord model;
+  void Start(int32_t clock) {
+    PsgInit(clock);
+    model = PsgState;
+  }
+  // The same write on both: the model's state is swapped in for it.
+  void Write(unsigned reg, uint8_t value) {
+    PsgWriteRegister(reg, value);
+    const PsgStateRecord ours = PsgState;
+    PsgState = model;
+    PsgWriteRegister(reg, value);
+    model = PsgState;
+    PsgState = ours;
+  }
+  // False after the first differing block, so one fault reports once.
+  bool Block(int count, const std::string& where) {
+    std::vector<int16_t> ours(static_cast<std::size_t>(count)), rules(ours.size());
+    PsgRender(ours.data(), count);
+    psg_model::Render(model, rules.data(), count);
+    const auto [a, b] = std::mismatch(ours.begin(), ours.end(), rules.begin());
+    if (a != ours.end()) {
+      ADD_FAILURE() << where << ": sample " << (a - ours.begin()) << " is " << *a << ", the rules give "
+                    << *b;
+      return false;
+    }
+    ExpectSameState(PsgState, model, where);
+    return !::testing::Test::HasFailure();
+  }
+};
+
+// Random register programs, a few writes before each block: every register,
+// periods 0 and 1 and the other edges most often, all mixer settings,
+// fixed and envelope volumes, every envelope shape, and blocks of one
+// sample up to the emulation thread's 441.
+TEST(PsgArithmeticTest, RandomProgramsGiveTheSameSamplesAsTheSteps) {
+  for (uint64_t seed = 1; seed <= 400; ++seed) {
+    Draw d{seed * 0x9E3779B97F4A7C15ull};
+    SideBySide run;
+    run.Start(seed % 7 == 0 ? QuarterSampleClock : PsgClock);
+    for (int block = 0; block < 12; ++block) {
+      const int writes = static_cast<int>(d.Below(6));
+      for (int w = 0; w < writes; ++w) {
+        const unsigned reg = d.Below(14);
+        uint8_t value = static_cast<uint8_t>(d.Next());
+        if (reg <= 6 || reg == 11 || reg == 12) value = DrawPeriodByte(d);
+        if (reg >= 8 && reg <= 10 && d.Below(3) == 0) value = static_cast<uint8_t>(d.Below(2) ? 0x10 : 0);
+        run.Write(reg, value);
+      }
+      static const int Counts[] = {441, 441, 441, 1, 2, 7, 100, 440};
+      const int count = Counts[d.Below(std::size(Counts))];
+      if (!run.Block(count, "seed " + std::to_string(seed) + " block " + std::to_string(block))) return;
+    }
+  }
+}
+
+// Every tone, noise and envelope period from 0 up through the short ones,
+// each with every generator on and heard, through noise and envelope.
+TEST(PsgArithmeticTest, EveryShortPeriodGivesTheSameSamplesAsTheSteps) {
+  for (int period = 0; period <= 40; ++period) {
+    for (int mixer : {0x00, 0x07, 0x38, 0x2A, 0x3F}) {
+      SideBySide run;
+      run.Start(PsgClock);
+      run.Write(7, static_cast<uint8_t>(mixer));
+      for (unsigned tone = 0; tone < 3; ++tone) run.Write(2 * tone, static_cast<uint8_t>(period + tone));
+      run.Write(6, static_cast<uint8_t>(period & 0x1F));
+      run.Write(8, 0x10);
+      run.Write(9, 15);
+      run.Write(10, 0x10);
+      run.Write(11, static_cast<uint8_t>(period));
+      run.Write(13, static_cast<uint8_t>(8 + period % 8));
+      const std::string where = "period " + std::to_string(period) + " mixer " + std::to_string(mixer);
+      for (int block = 0; block < 4; ++block)
+        if (!run.Block(BlockSamples, where + " block " + std::to_string(block))) return;
+    }
+  }
+}

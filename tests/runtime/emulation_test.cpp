@@ -120,6 +120,37 @@ TEST_F(EmulationTest, DisabledNmiIsNeverEntered) {
   EXPECT_EQ(Z80Regs.SP, 0x8800);
 }
 
+// --- one frame at a time ------------------------------------------------------
+
+// The form a page drives: every call is one read of the keyboard, also
+// while the key help screen is up (each of its polls is a frame), and the
+// frame that opened the screen ends, with its NMI and picture, in the call
+// that finds F1 up.
+TEST_F(EmulationTest, EachCallOfTheOneFrameFormIsOneKeyboardReadAlsoUnderTheKeyHelp) {
+  StartUp(0);
+  LoadImage(NopSledWithNmi(true));
+  Script({{3, Kind::KeyDown, KeyF1}, {12, Kind::KeyUp, KeyF1}});
+  RunFlag = 1;
+  EmulationStart();
+  std::vector<uint32_t> helpShownAfter, stretchesAt;
+  for (uint32_t call = 1; call <= 20; ++call) {
+    ASSERT_TRUE(EmulationRunFrame()) << call;
+    EXPECT_EQ(HeadlessFrame(), call);
+    if (FrameLoop.KeyHelpShown) helpShownAfter.push_back(call);
+    stretchesAt.push_back(static_cast<uint32_t>(HeadlessCallCount("SurfaceStretch")));
+  }
+  // F1 held four frames opens the screen at read 6; reads 7..11 find F1
+  // down, read 12 finds it up and composes frame 6.
+  EXPECT_EQ(helpShownAfter, (std::vector<uint32_t>{6, 7, 8, 9, 10, 11}));
+  EXPECT_EQ(stretchesAt[4], 5u);
+  EXPECT_EQ(stretchesAt[10], 5u);  // no picture under the help screen
+  EXPECT_EQ(stretchesAt[11], 6u);
+  EXPECT_EQ(FrameLoop.FrameCounter, 14);  // the six polls are no frames of the game
+  EmulationStop();
+  EXPECT_EQ(RunFlag.load(), 0);
+  EXPECT_TRUE(HeadlessExitPosted());
+}
+
 // --- stopping ---------------------------------------------------------------
 
 TEST_F(EmulationTest, EscapeOnTheFourthFrameStopsBeforeThatFramesNmiAndPicture) {

@@ -161,24 +161,13 @@ void ParseFailures() {
 
 const char* OpName(Op op) { return OpNames[static_cast<size_t>(op)]; }
 
-void CountCall(Op op) { ++CallCounts[static_cast<size_t>(op)]; }
-
-bool CallFails(Op op) {
-  const uint64_t call = ++CallCounts[static_cast<size_t>(op)];
-  if (!AnyFailureRule) return false;
-  const FailureRule& rule = FailureRules[static_cast<size_t>(op)];
-  return rule.Always || std::find(rule.Calls.begin(), rule.Calls.end(), call) != rule.Calls.end();
-}
-
 const HeadlessConfig& Config() { return CurrentConfig; }
 
 uint64_t NowMicros() { return NowUs; }
 
-void AdvanceToNextRefresh() {
-  const uint64_t from = NowUs;
-  ++RefreshIndex;
-  NowUs = Boundary(RefreshIndex);
-  PlaySound(from, NowUs);
+void PlaySound(uint64_t fromMicros, uint64_t toMicros) {
+  const uint64_t first = fromMicros * SampleRate / 1000000, end = toMicros * SampleRate / 1000000;
+  if (end > first) PlaySamples(first, end - first);
 }
 
 // A read whose picture was never flipped (the key help screen polls with
@@ -189,12 +178,47 @@ void NoteKeyboardRead(uint32_t frame) {
   HookPendingFrame = frame;
 }
 
+}  // namespace headless
+
+// --- the software devices' hooks ----------------------------------------------
+
+namespace software {
+
+using namespace headless;
+
+void CountCall(Op op) { ++CallCounts[static_cast<size_t>(op)]; }
+
+bool CallFails(Op op) {
+  const uint64_t call = ++CallCounts[static_cast<size_t>(op)];
+  if (!AnyFailureRule) return false;
+  const FailureRule& rule = FailureRules[static_cast<size_t>(op)];
+  return rule.Always || std::find(rule.Calls.begin(), rule.Calls.end(), call) != rule.Calls.end();
+}
+
+bool DisplayModeRefused(int width, int height) {
+  const auto& refused = CurrentConfig.RefusedModes;
+  return std::find(refused.begin(), refused.end(), std::pair<int, int>(width, height)) != refused.end();
+}
+
+bool SoundDeviceAvailable() { return CurrentConfig.SoundAvailable; }
+
+void AdvanceToNextRefresh() {
+  const uint64_t from = NowUs;
+  ++RefreshIndex;
+  NowUs = Boundary(RefreshIndex);
+  PlaySound(from, NowUs);
+}
+
 void AfterPrimaryFlip() {
   if (HookPendingFrame == 0) return;
   const uint32_t frame = HookPendingFrame;
   HookPendingFrame = 0;
   if (FrameHook) FrameHook(frame);
 }
+
+}  // namespace software
+
+namespace headless {
 
 void ResetSystem() {
   HeadlessJoinThreads();
@@ -211,6 +235,7 @@ void HeadlessReset(const HeadlessConfig& config) {
   ResetSystem();  // joins any thread still running first
   ResetDisplay();
   ResetSound();
+  ResetRecording();
   ResetWav();
   ResetPngWriter();
   ResetInput();
@@ -254,6 +279,16 @@ void HeadlessAdvanceClock(uint32_t milliseconds) {
 }
 
 double HeadlessRefreshHz() { return RefreshHz; }
+
+int HeadlessScreenWidth() { return ScreenWidth(); }
+int HeadlessScreenHeight() { return ScreenHeight(); }
+int HeadlessScreenPitch() { return ScreenPitch(); }
+const uint8_t* HeadlessScreenPixels() { return ScreenPixels(); }
+const PaletteEntry* HeadlessScreenPalette() { return ScreenPalette(); }
+int HeadlessPaletteUpdates() { return PaletteUpdates(); }
+uint64_t HeadlessFlips() { return PrimaryFlips(); }
+void HeadlessSetPaletteHook(void (*hook)(const PaletteEntry* entries)) { SetPaletteHook(hook); }
+std::pair<int, int> HeadlessDisplayMode() { return DisplayMode(); }
 
 const std::vector<std::string>& HeadlessWarnings() { return WarningTexts; }
 

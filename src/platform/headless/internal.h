@@ -17,94 +17,28 @@
 #include "platform/display.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/software/software.h"
 #include "platform/sound.h"
 
 namespace headless {
 
-// Every operation of the layer, for call counts and failure injection.
-enum class Op : int {
-  DisplayCreate,
-  DisplaySetCooperativeLevel,
-  DisplaySetMode,
-  DisplayRestoreMode,
-  DisplayWaitForVerticalBlank,
-  DisplayRelease,
-  SurfaceCreatePrimary,
-  SurfaceGetBackBuffer,
-  SurfaceCreateOverMemory,
-  SurfaceCreateOffscreen,
-  SurfaceRelease,
-  SurfaceFill,
-  SurfaceStretch,
-  SurfaceCopyKeyed,
-  SurfaceFlip,
-  SurfaceLock,
-  SurfaceUnlock,
-  SurfaceIsLost,
-  SurfaceRestore,
-  SurfaceSetPalette,
-  PaletteCreate,
-  PaletteSetEntries,
-  PaletteGetEntries,
-  PaletteRelease,
-  SoundCreate,
-  SoundSetCooperativeLevel,
-  SoundCreatePrimaryBuffer,
-  SoundCreateBuffer,
-  SoundRelease,
-  SoundBufferSetFormat,
-  SoundBufferLock,
-  SoundBufferUnlock,
-  SoundBufferPlay,
-  SoundBufferStop,
-  SoundBufferSetCurrentPosition,
-  SoundBufferGetCurrentPosition,
-  SoundBufferIsPlaying,
-  SoundBufferSetVolume,
-  SoundBufferRelease,
-  InputCreate,
-  InputCreateKeyboard,
-  InputCreateMouse,
-  InputFindJoystick,
-  InputCreateJoystick,
-  InputRelease,
-  InputSetDataFormat,
-  InputSetCooperativeLevel,
-  InputSetBufferSize,
-  InputSetEventNotification,
-  InputSetAxisRange,
-  InputAcquire,
-  InputPoll,
-  InputUnacquire,
-  InputGetDeviceState,
-  InputDeviceRelease,
-  SystemTickCount,
-  SystemStartThread,
-  SystemPostExitCommand,
-  Count
-};
+// The display and the sound device are the software devices
+// (platform/software/software.h); this backend gives them its clock, its
+// call counts and failures, and records what they play.
+using namespace software;
 
 const char* OpName(Op op);
-// Counts the call; true when the configuration makes this call fail.
-bool CallFails(Op op);
-// Counts the call of an operation that cannot fail.
-void CountCall(Op op);
 
 const HeadlessConfig& Config();
 
-// --- clock (clock.cpp) ---------------------------------------------------
+// --- clock (headless.cpp) ------------------------------------------------
 uint64_t NowMicros();
-// Moves the clock to the next refresh boundary and plays the sound up to it.
-void AdvanceToNextRefresh();
-
-// --- display (display.cpp) -----------------------------------------------
-void ResetDisplay();
-
-// --- sound (sound.cpp) ---------------------------------------------------
-void ResetSound();
-// The clock has moved from `fromMicros` to `toMicros`: play the buffers and
-// record what they played.
+// The clock has moved from `fromMicros` to `toMicros`: the sound device
+// plays the samples of that stretch.
 void PlaySound(uint64_t fromMicros, uint64_t toMicros);
+
+// --- the recording of what the sound device played (recording.cpp) --------
+void ResetRecording();
 
 // Waits for the pictures still being written and forgets their results.
 void ResetPngWriter();
@@ -122,9 +56,10 @@ uint32_t KeyboardReads();
 
 // --- system (system.cpp) -------------------------------------------------
 void ResetSystem();
-// Called after every flip of the primary surface: runs the frame hook once
-// for the latest keyboard read that has not had its picture yet.
-void AfterPrimaryFlip();
+// Every keyboard read: the frame hook of a read whose picture never came
+// runs now. (After every flip of the primary surface, software's
+// AfterPrimaryFlip runs it for the latest read that has not had its
+// picture yet.)
 void NoteKeyboardRead(uint32_t frame);
 
 }  // namespace headless

@@ -10,6 +10,7 @@
 
 #include "platform/display.h"
 #include "platform/pixel_copy.h"
+#include "platform/row_keys.h"
 #include "platform/sdl/host.h"
 
 struct Palette {
@@ -22,8 +23,16 @@ struct Surface {
   uint8_t* Memory = nullptr;       // OverMemory and Offscreen
   std::vector<uint8_t> OwnMemory;  // Offscreen
   bool ColourKeyZero = false;
-  // Primary: the buffers of the chain, the one visible now, the palette.
+  // OverMemory: a version per row, new whenever the row may have changed
+  // (SurfaceRowsChanged, or a write through this layer). Offscreen: one
+  // version of the whole content.
+  std::vector<uint64_t> RowVersions;
+  uint64_t Version = 0;
+  // Primary: the buffers of the chain, the one visible now, the palette,
+  // and per buffer its rows' keys (what the presenter compares by).
   std::vector<std::vector<uint8_t>> Chain;
+  std::vector<ChainRowKeys> Keys;
+  std::vector<uint64_t> ShownKeys;
   size_t Front = 0;
   Palette* AttachedPalette = nullptr;
   std::unique_ptr<Surface> Back;  // the attached back buffer
@@ -61,6 +70,54 @@ uint8_t* PixelsOf(Surface* s) {
 
 PixelView ViewOf(Surface* s) { return {PixelsOf(s), s->Width, s->Height, s->Pitch}; }
 
+// The keys of the chain buffer a surface stands for now; null for a
+// surface outside a chain.
+ChainRowKeys* KeysOf(Surface* s) {
+  switch (s->What) {
+    case Surface::Kind::Primary:
+      return &s->Keys[s->Front];
+    case Surface::Kind::BackBuffer: {
+      Surface* p = s->Primary;
+      return &p->Keys[(p->Front + 1) % p->Chain.size()];
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// A key of what a surface holds now, for an operation that reads it.
+uint64_t ContentKey(Surface* s) {
+  switch (s->What) {
+    case Surface::Kind::OverMemory:
+    case Surface::Kind::Offscreen:
+      return s->Version;
+    default:
+      return FreshRowKey();  // a chain buffer as a source: matched by nothing
+  }
+}
+
+// `area` of `s` is written by the operation keyed `op`.
+void Written(Surface* s, const Rect& area, uint64_t op, bool opaque) {
+  if (ChainRowKeys* keys = KeysOf(s)) {
+    RowKeysWritten(*keys, area, op, opaque);
+    return;
+  }
+  s->Version = FreshRowVersion();
+  if (s->What != Surface::Kind::OverMemory) return;
+  const int top = std::max(area.Top, 0), bottom = std::min(area.Bottom, s->Height);
+  for (int y = top; y < bottom; ++y) s->RowVersions[static_cast<size_t>(y)] = s->Version;
+}
+
+uint64_t OperationKey(uint64_t kind, uint64_t content, const Rect& a, const Rect& b, uint64_t more) {
+  auto rect = [](const Rect& r) {
+    return MixKeys(MixKeys(static_cast<uint32_t>(r.Left), static_cast<uint32_t>(r.Top)),
+                   MixKeys(static_cast<uint32_t>(r.Right), static_cast<uint32_t>(r.Bottom)));
+  };
+  return MixKeys(MixKeys(MixKeys(kind, content), MixKeys(rect(a), rect(b))), more);
+}
+
+Rect WholeOf(const Surface* s) { return Rect{0, 0, s->Width, s->Height}; }
+
 
 
 // Hands what the primary surface shows now to the presenter.
@@ -71,6 +128,10 @@ void ShowPrimary(Surface* primary) {
   p.Height = primary->Height;
   p.Pitch = primary->Pitch;
   p.Colours = primary->AttachedPalette ? primary->AttachedPalette->Entries : Black;
+  const ChainRowKeys& keys = primary->Keys[primary->Front];
+  primary->ShownKeys.resize(static_cast<size_t>(primary->Height));
+  for (int y = 0; y < primary->Height; ++y) primary->ShownKeys[static_cast<size_t>(y)] = RowKey(keys, y);
+  p.RowKeys = primary->ShownKeys.data();
   sdl::Present(p);
 }
 
@@ -124,6 +185,8 @@ bool SurfaceCreatePrimary(DisplayObject* display, int backBuffers, Surface** pri
   s->Pitch = s->Width;
   s->Chain.assign(static_cast<size_t>(backBuffers) + 1,
                   std::vector<uint8_t>(static_cast<size_t>(s->Pitch) * s->Height, 0));
+  s->Keys.resize(s->Chain.size());
+  for (ChainRowKeys& keys : s->Keys) ResetRowKeys(keys, s->Width, s->Height);
   if (backBuffers > 0) {
     s->Back = std::make_unique<Surface>();
     s->Back->What = Surface::Kind::BackBuffer;
@@ -158,6 +221,8 @@ bool SurfaceCreateOverMemory(DisplayObject* display, int width, int height, int 
   s->Height = height;
   s->Pitch = pitch;
   s->Memory = memory;
+  s->Version = FreshRowVersion();
+  s->RowVersions.assign(static_cast<size_t>(height), s->Version);
   *surface = s;
   return true;
 }
@@ -175,6 +240,7 @@ bool SurfaceCreateOffscreen(DisplayObject* display, int width, int height, bool 
   s->OwnMemory.assign(static_cast<size_t>(s->Pitch) * height, 0);
   s->Memory = s->OwnMemory.data();
   s->ColourKeyZero = colourKeyZero;
+  s->Version = FreshRowVersion();
   *surface = s;
   return true;
 }
@@ -188,21 +254,43 @@ void SurfaceRelease(Surface* surface) {
   delete surface;
 }
 
-// Every stretch here copies the whole rectangle.
-void SurfaceRowsChanged(Surface*, int, int) {}
-
-void SurfaceFill(Surface* destination, const Rect* rect, uint8_t index) {
-  if (destination) FillPixels(ViewOf(destination), rect, index);
+void SurfaceRowsChanged(Surface* surface, int top, int bottom) {
+  if (surface && surface->What == Surface::Kind::OverMemory)
+    Written(surface, Rect{0, top, surface->Width, bottom}, 0, true);
 }
 
+void SurfaceFill(Surface* destination, const Rect* rect, uint8_t index) {
+  if (!destination) return;
+  const Rect area = rect ? *rect : WholeOf(destination);
+  Written(destination, area, OperationKey('F', index, area, Rect{}, 0), true);
+  FillPixels(ViewOf(destination), rect, index);
+}
+
+// A stretch from a surface over memory into a buffer of the chain copies
+// only the rows that buffer does not hold yet.
 void SurfaceStretch(Surface* destination, const Rect& destRect, Surface* source,
                     const Rect& sourceRect) {
-  if (destination && source) StretchPixels(ViewOf(destination), destRect, ViewOf(source), sourceRect);
+  if (!destination || !source) return;
+  ChainRowKeys* keys = KeysOf(destination);
+  if (keys && source->What == Surface::Kind::OverMemory) {
+    StretchKeyed(*keys, ViewOf(destination), destRect, source, ViewOf(source), sourceRect,
+                 source->RowVersions.data());
+    return;
+  }
+  Written(destination, destRect, OperationKey('S', ContentKey(source), destRect, sourceRect, 0), true);
+  StretchPixels(ViewOf(destination), destRect, ViewOf(source), sourceRect);
 }
 
 void SurfaceCopyKeyed(Surface* destination, int x, int y, Surface* source, const Rect* sourceRect) {
-  if (destination && source)
-    CopyPixels(ViewOf(destination), x, y, ViewOf(source), sourceRect, source->ColourKeyZero);
+  if (!destination || !source) return;
+  Rect from = sourceRect ? *sourceRect : WholeOf(source);
+  int toX = x, toY = y;
+  if (ClipCopy(ViewOf(destination), toX, toY, ViewOf(source), from)) {
+    const Rect area{toX, toY, toX + (from.Right - from.Left), toY + (from.Bottom - from.Top)};
+    Written(destination, area, OperationKey('C', ContentKey(source), area, from, source->ColourKeyZero),
+            !source->ColourKeyZero);
+  }
+  CopyPixels(ViewOf(destination), x, y, ViewOf(source), sourceRect, source->ColourKeyZero);
 }
 
 void SurfaceFlip(Surface* primary) {
@@ -214,6 +302,8 @@ void SurfaceFlip(Surface* primary) {
 
 bool SurfaceLock(Surface* surface, uint8_t** pixels, int* pitch) {
   if (!surface || !pixels || !pitch) return false;
+  // The caller may write anything.
+  Written(surface, WholeOf(surface), FreshRowKey(), true);
   *pixels = PixelsOf(surface);
   *pitch = surface->Pitch;
   return true;

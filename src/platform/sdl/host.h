@@ -33,6 +33,9 @@ struct ScreenPicture {
   const uint8_t* Pixels = nullptr;
   int Width = 0, Height = 0, Pitch = 0;
   const PaletteEntry* Colours = nullptr;  // 256 entries
+  // Per row, a key of its pixels (rows with the same key hold the same
+  // pixels), or null: then every row is compared.
+  const uint64_t* RowKeys = nullptr;
 };
 
 // Shows `picture`. From the main thread it presents at once; from another

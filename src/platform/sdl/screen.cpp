@@ -43,6 +43,7 @@ struct TakenPicture {
   PaletteEntry Colours[256] = {};
   std::vector<uint8_t> RowChanged;  // one flag a row
   std::vector<ColumnSpan> Changed;  // a row's changed columns, where it is flagged
+  std::vector<uint64_t> Keys;       // a row's key as taken, 0 unknown
   bool AnyChanged = false;
   bool AllChanged = true;  // a new size or palette: every row counts as changed
 };
@@ -62,15 +63,18 @@ void MarkChanged(TakenPicture& picture, int y, ColumnSpan span) {
 }
 
 // Copies into `into` the columns of the rows of `pixels` (w x h at
-// `pitch`) that differ from what it holds, marking them. Allocates only
-// when the size changes.
-void TakeRows(TakenPicture& into, const uint8_t* pixels, int pitch, int w, int h, const PaletteEntry* colours) {
+// `pitch`) that differ from what it holds, marking them; with `keys` (one
+// a row), a row whose key is the one it holds is not even compared.
+// Allocates only when the size changes.
+void TakeRows(TakenPicture& into, const uint8_t* pixels, int pitch, int w, int h, const PaletteEntry* colours,
+              const uint64_t* keys = nullptr) {
   if (w != into.Width || h != into.Height) {
     into.Width = w;
     into.Height = h;
     into.Pixels.assign(static_cast<size_t>(w) * h, 0);
     into.RowChanged.assign(static_cast<size_t>(h), 0);
     into.Changed.assign(static_cast<size_t>(h), ColumnSpan{0, 0});
+    into.Keys.assign(static_cast<size_t>(h), 0);
     into.AllChanged = true;
   }
   if (!pixels) return;
@@ -79,6 +83,9 @@ void TakeRows(TakenPicture& into, const uint8_t* pixels, int pitch, int w, int h
     into.AllChanged = true;
   }
   for (int y = 0; y < h; ++y) {
+    uint64_t& held = into.Keys[static_cast<size_t>(y)];
+    if (keys && keys[y] == held && held != 0) continue;
+    held = keys ? keys[y] : 0;
     uint8_t* row = into.Pixels.data() + static_cast<size_t>(y) * w;
     const uint8_t* from = pixels + static_cast<size_t>(y) * pitch;
     const ColumnSpan span = ChangedColumns(row, from, w);
@@ -513,7 +520,7 @@ void Present(const ScreenPicture& picture) {
     std::lock_guard<std::mutex> lock(HandOver);
     if (Released) return;
     TakeRows(Mailed, picture.Pixels, picture.Pitch, picture.Pixels ? picture.Width : 0,
-             picture.Pixels ? picture.Height : 0, picture.Colours);
+             picture.Pixels ? picture.Height : 0, picture.Colours, picture.RowKeys);
     // A picture like the last one shown (a third of them while playing)
     // gives the main thread nothing to do: it is not woken for it.
     if (!Mailed.AnyChanged && !Mailed.AllChanged) return;

@@ -1,17 +1,17 @@
-// The headless display: 8-bit surfaces in memory, a primary surface whose
+// The software display: 8-bit surfaces in memory, a primary surface whose
 // flip chain rotates, a palette that governs the screen at once, and the
-// virtual refresh that every flip and every wait for the vertical blank
-// moves the clock to.
+// backend's refresh that every flip and every wait for the vertical blank
+// moves its clock to.
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "platform/headless/internal.h"
+#include "platform/software/software.h"
 #include "platform/pixel_copy.h"
 
-using namespace headless;
+using namespace software;
 
 struct Palette {
   DisplayObject* Owner = nullptr;
@@ -64,8 +64,10 @@ namespace {
 std::vector<std::unique_ptr<DisplayObject>> Displays;
 // The primary surface on screen (the latest created that still exists).
 Surface* ScreenPrimary = nullptr;
-int PaletteUpdates = 0;
-uint64_t PrimaryFlips = 0;
+int PaletteUpdateCount = 0;
+// Moves whenever what the screen shows may have changed.
+uint64_t ScreenChangeCount = 0;
+uint64_t PrimaryFlipCount = 0;
 void (*PaletteHook)(const PaletteEntry*) = nullptr;
 const PaletteEntry BlackPalette[256] = {};
 
@@ -119,6 +121,7 @@ bool SameRect(const Rect& a, const Rect& b) {
 // stretch: a chain buffer no longer holds source rows there, a surface over
 // memory gets new versions.
 void RowsWritten(Surface* s, int top, int bottom) {
+  if (s == ScreenPrimary) ++ScreenChangeCount;
   top = std::max(top, 0);
   bottom = std::min(bottom, s->Height);
   if (top >= bottom) return;
@@ -136,7 +139,10 @@ bool Owned(DisplayObject* d) {
 }
 
 void ForgetSurface(DisplayObject* d, Surface* s) {
-  if (s == ScreenPrimary) ScreenPrimary = nullptr;
+  if (s == ScreenPrimary) {
+    ScreenPrimary = nullptr;
+    ++ScreenChangeCount;
+  }
   if (d->Primary == s) d->Primary = nullptr;
   std::erase_if(d->Surfaces, [&](const auto& p) { return p.get() == s; });
 }
@@ -145,15 +151,16 @@ void ForgetSurface(DisplayObject* d, Surface* s) {
 
 }  // namespace
 
-namespace headless {
+namespace software {
 void ResetDisplay() {
   Displays.clear();
   ScreenPrimary = nullptr;
-  PaletteUpdates = 0;
-  PrimaryFlips = 0;
+  ++ScreenChangeCount;
+  PaletteUpdateCount = 0;
+  PrimaryFlipCount = 0;
   PaletteHook = nullptr;
 }
-}  // namespace headless
+}  // namespace software
 
 // --- the device ----------------------------------------------------------------
 
@@ -174,9 +181,7 @@ bool DisplaySetCooperativeLevel(DisplayObject* display) {
 
 bool DisplaySetMode(DisplayObject* display, int width, int height) {
   if (CallFails(Op::DisplaySetMode) || !display || width <= 0 || height <= 0) return false;
-  const auto& refused = Config().RefusedModes;
-  if (std::find(refused.begin(), refused.end(), std::pair<int, int>(width, height)) != refused.end())
-    return false;
+  if (DisplayModeRefused(width, height)) return false;
   display->ModeWidth = width;
   display->ModeHeight = height;
   return true;
@@ -234,6 +239,7 @@ bool SurfaceCreatePrimary(DisplayObject* display, int backBuffers, Surface** pri
   *primary = s.get();
   display->Primary = s.get();
   ScreenPrimary = s.get();
+  ++ScreenChangeCount;
   display->Surfaces.push_back(std::move(s));
   return true;
 }
@@ -326,6 +332,7 @@ void SurfaceStretch(Surface* destination, const Rect& destRect, Surface* source,
       memo->Whole = false;
     }
     if (memo->Whole && memo->UpTo == source->LatestVersion) return;
+    if (destination == ScreenPrimary) ++ScreenChangeCount;
     StretchPixels(ViewOf(destination), destRect, ViewOf(source), sourceRect, memo->RowHolds.data(),
                   source->RowVersions.data());
     memo->Whole = true;
@@ -347,7 +354,8 @@ void SurfaceFlip(Surface* primary) {
   CountCall(Op::SurfaceFlip);
   if (!primary || primary->What != Surface::Kind::Primary) return;
   primary->Front = (primary->Front + 1) % primary->Chain.size();
-  ++PrimaryFlips;
+  ++PrimaryFlipCount;
+  ++ScreenChangeCount;
   AdvanceToNextRefresh();
   AfterPrimaryFlip();
 }
@@ -377,6 +385,7 @@ bool SurfaceSetPalette(Surface* primary, Palette* palette) {
   if (CallFails(Op::SurfaceSetPalette) || !primary || primary->What != Surface::Kind::Primary)
     return false;
   primary->AttachedPalette = palette;
+  ++ScreenChangeCount;
   return true;
 }
 
@@ -399,7 +408,8 @@ void PaletteSetEntries(Palette* palette, int first, int count, const PaletteEntr
   if (!palette || !entries || first < 0 || count <= 0 || first >= 256) return;
   count = std::min(count, 256 - first);
   std::memcpy(palette->Entries + first, entries, sizeof(PaletteEntry) * static_cast<size_t>(count));
-  ++PaletteUpdates;
+  ++PaletteUpdateCount;
+  ++ScreenChangeCount;
   if (PaletteHook && ScreenPrimary && ScreenPrimary->AttachedPalette == palette)
     PaletteHook(palette->Entries);
 }
@@ -422,25 +432,31 @@ void PaletteRelease(Palette* palette) {
 
 // --- what the screen shows ---------------------------------------------------------
 
-int HeadlessScreenWidth() { return ScreenPrimary ? ScreenPrimary->Width : 0; }
-int HeadlessScreenHeight() { return ScreenPrimary ? ScreenPrimary->Height : 0; }
-int HeadlessScreenPitch() { return ScreenPrimary ? ScreenPrimary->Pitch : 0; }
+namespace software {
 
-const uint8_t* HeadlessScreenPixels() { return ScreenPrimary ? PixelsOf(ScreenPrimary) : nullptr; }
+int ScreenWidth() { return ScreenPrimary ? ScreenPrimary->Width : 0; }
+int ScreenHeight() { return ScreenPrimary ? ScreenPrimary->Height : 0; }
+int ScreenPitch() { return ScreenPrimary ? ScreenPrimary->Pitch : 0; }
 
-const PaletteEntry* HeadlessScreenPalette() {
+const uint8_t* ScreenPixels() { return ScreenPrimary ? PixelsOf(ScreenPrimary) : nullptr; }
+
+const PaletteEntry* ScreenPalette() {
   if (ScreenPrimary && ScreenPrimary->AttachedPalette) return ScreenPrimary->AttachedPalette->Entries;
   return BlackPalette;
 }
 
-int HeadlessPaletteUpdates() { return PaletteUpdates; }
+int PaletteUpdates() { return PaletteUpdateCount; }
 
-uint64_t HeadlessFlips() { return PrimaryFlips; }
+uint64_t PrimaryFlips() { return PrimaryFlipCount; }
 
-void HeadlessSetPaletteHook(void (*hook)(const PaletteEntry* entries)) { PaletteHook = hook; }
+uint64_t ScreenChanges() { return ScreenChangeCount; }
 
-std::pair<int, int> HeadlessDisplayMode() {
+void SetPaletteHook(void (*hook)(const PaletteEntry* entries)) { PaletteHook = hook; }
+
+std::pair<int, int> DisplayMode() {
   for (const auto& d : Displays)
     if (d->ModeWidth != 0) return {d->ModeWidth, d->ModeHeight};
   return {0, 0};
 }
+
+}  // namespace software

@@ -1,10 +1,7 @@
-// The headless sound device: buffers of 16-bit mono PCM at 44100 Hz that
-// play against the virtual clock, and the recording of everything played.
-//
-// Sample n of the virtual time line lies at n / 44100 s; a clock move from
-// t0 to t1 plays samples floor(t0 * 44100) .. floor(t1 * 44100) - 1 of every
-// playing buffer, one sample (2 bytes) each, and the recording gets their
-// sum, saturated to 16 bits (silence while nothing plays).
+// The software sound device: buffers of 16-bit mono PCM at 44100 Hz that
+// play as the backend's clock moves. Playing n samples moves every playing
+// buffer's cursor by n samples (2 bytes each); their sum, saturated to 16
+// bits, goes to the backend (silence while nothing plays).
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/headless/internal.h"
+#include "platform/software/software.h"
+#include "platform/sound.h"
 
-using namespace headless;
+using namespace software;
 
 struct SoundBuffer {
   SoundObject* Owner = nullptr;
@@ -35,17 +33,9 @@ struct SoundObject {
 
 namespace {
 
-constexpr uint32_t SampleRate = 44100;
-
 std::vector<std::unique_ptr<SoundObject>> Devices;
-std::vector<int16_t> Recorded;   // only with RecordSound
-uint64_t RecordStartSample = 0;  // time-line sample where the recording starts
-uint64_t RecordedCount = 0;      // samples recorded since
-bool RecordStarted = false;
 std::vector<int32_t> MixScratch;
 std::vector<int16_t> SampleScratch;
-
-uint64_t SampleAt(uint64_t micros) { return micros * SampleRate / 1000000; }
 
 bool IsPlayableFormat(const WaveFormat& f) {
   return f.FormatTag == 1 && f.Channels == 1 && f.BitsPerSample == 16 && f.SamplesPerSec == SampleRate &&
@@ -111,24 +101,13 @@ void PlayBuffer(SoundBuffer& b, uint64_t count, int32_t* mix) {
 
 }  // namespace
 
-namespace headless {
+namespace software {
 
-void ResetSound() {
-  Devices.clear();
-  Recorded.clear();
-  Recorded.shrink_to_fit();
-  RecordStartSample = 0;
-  RecordedCount = 0;
-  RecordStarted = false;
-}
+void ResetSound() { Devices.clear(); }
 
-void PlaySound(uint64_t fromMicros, uint64_t toMicros) {
-  if (Devices.empty()) return;
-  const uint64_t first = SampleAt(fromMicros), end = SampleAt(toMicros);
-  if (end <= first) return;
-  const uint64_t count = end - first;
-  const bool keep = Config().RecordSound, stream = WavStreaming();
-  const bool record = keep || stream;
+void PlaySamples(uint64_t first, uint64_t count) {
+  if (Devices.empty() || count == 0) return;
+  const bool record = SoundWanted();
   int32_t* mix = nullptr;
   if (record) {
     MixScratch.assign(static_cast<size_t>(count), 0);
@@ -138,36 +117,23 @@ void PlaySound(uint64_t fromMicros, uint64_t toMicros) {
     for (auto& buffer : device->Buffers)
       if (buffer->Playing && !buffer->IsPrimary && !buffer->Bytes.empty()) PlayBuffer(*buffer, count, mix);
   if (!record) return;
-  // Silence for a gap while no device existed, then this stretch.
-  const uint64_t recordedEnd = RecordStartSample + RecordedCount;
-  if (first > recordedEnd) {
-    const auto gap = static_cast<size_t>(first - recordedEnd);
-    if (keep) Recorded.resize(Recorded.size() + gap, 0);
-    if (stream) StreamWavSamples(nullptr, gap);
-    RecordedCount += gap;
-  }
   const auto n = static_cast<size_t>(count);
   SampleScratch.resize(n);
   for (size_t i = 0; i < n; ++i) SampleScratch[i] = static_cast<int16_t>(std::clamp(mix[i], -32768, 32767));
-  if (keep) Recorded.insert(Recorded.end(), SampleScratch.begin(), SampleScratch.end());
-  if (stream) StreamWavSamples(SampleScratch.data(), n);
-  RecordedCount += count;
+  SoundPlayed(first, SampleScratch.data(), n);
 }
 
-}  // namespace headless
+}  // namespace software
 
 // --- the device ----------------------------------------------------------------
 
 bool SoundCreate(SoundObject** sound) {
   if (!sound) return false;
   *sound = nullptr;
-  if (CallFails(Op::SoundCreate) || !Config().SoundAvailable) return false;
+  if (CallFails(Op::SoundCreate) || !SoundDeviceAvailable()) return false;
   Devices.push_back(std::make_unique<SoundObject>());
   *sound = Devices.back().get();
-  if (!RecordStarted) {
-    RecordStarted = true;
-    RecordStartSample = SampleAt(NowMicros());
-  }
+  SoundDeviceCreated();
   return true;
 }
 
@@ -287,9 +253,3 @@ void SoundBufferRelease(SoundBuffer* buffer) {
   SoundObject* device = buffer->Owner;
   std::erase_if(device->Buffers, [&](const auto& b) { return b.get() == buffer; });
 }
-
-// --- the recording -----------------------------------------------------------------
-
-const std::vector<int16_t>& HeadlessSoundPlayed() { return Recorded; }
-
-uint64_t HeadlessSoundStartSample() { return RecordStartSample; }
