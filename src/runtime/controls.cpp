@@ -406,14 +406,22 @@ uint32_t ResolveControls(const ControlMap& map, const uint8_t* keys, uint32_t pa
     if (input >= PadInputBase) return input < PadInputBase + 32 && (pad >> (input - PadInputBase) & 1) != 0;
     return (keys[input & 0xFF] & 0x80) != 0;
   };
-  // A second part held with its first counts for that combination only.
+  // A second part held with its first counts for that combination only:
+  // the inputs so taken this frame, keys by code and pad buttons by bit.
+  uint32_t takenKeys[8] = {};
+  uint32_t takenPad = 0;
+  for (int i = 0; i < ControlCount; ++i)
+    for (int k = 0; k < map.Count[i]; ++k) {
+      const Binding& b = map.Bindings[i][k];
+      if (!b.Held || !down(b.Held)) continue;
+      if (b.Press >= PadInputBase)
+        takenPad |= b.Press < PadInputBase + 32 ? uint32_t{1} << (b.Press - PadInputBase) : 0;
+      else
+        takenKeys[(b.Press & 0xFF) >> 5] |= uint32_t{1} << (b.Press & 31);
+    }
   auto taken = [&](InputCode input) {
-    for (int i = 0; i < ControlCount; ++i)
-      for (int k = 0; k < map.Count[i]; ++k) {
-        const Binding& b = map.Bindings[i][k];
-        if (b.Held && b.Press == input && down(b.Held)) return true;
-      }
-    return false;
+    if (input >= PadInputBase) return input < PadInputBase + 32 && (takenPad >> (input - PadInputBase) & 1) != 0;
+    return (takenKeys[(input & 0xFF) >> 5] >> (input & 31) & 1) != 0;
   };
   std::fill(designKeys, designKeys + 256, uint8_t{0});
   uint32_t active = 0;
