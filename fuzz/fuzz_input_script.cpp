@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pad.h"
+#include "runtime/controls.h"
 #include "shell/input_script.h"
 
 namespace {
@@ -39,11 +41,16 @@ bool InRange(const HeadlessInputEvent& e) {
     case Kind::ButtonDown:
     case Kind::ButtonUp:
       return e.A >= 0 && e.A <= 3 && e.B == 0;
+    case Kind::PadDown:
+    case Kind::PadUp:
+      return e.A >= 0 && e.A < PadButtonCount && e.B == 0;
+    case Kind::PadStick:
+      return e.A >= PadAxisLowest && e.A <= PadAxisHighest && e.B >= PadAxisLowest && e.B <= PadAxisHighest;
   }
   return false;
 }
 
-// One script line for the event, the key as a code.
+// One script line for the event, the key as a code, the pad button by name.
 std::string Line(const HeadlessInputEvent& e) {
   const std::string frame = std::to_string(e.Frame);
   switch (e.What) {
@@ -57,6 +64,12 @@ std::string Line(const HeadlessInputEvent& e) {
       return frame + " button down " + std::to_string(e.A);
     case Kind::ButtonUp:
       return frame + " button up " + std::to_string(e.A);
+    case Kind::PadDown:
+      return frame + " down " + InputName(static_cast<InputCode>(PadInputBase + e.A));
+    case Kind::PadUp:
+      return frame + " up " + InputName(static_cast<InputCode>(PadInputBase + e.A));
+    case Kind::PadStick:
+      return frame + " stick " + std::to_string(e.A) + " " + std::to_string(e.B);
   }
   return {};
 }

@@ -122,6 +122,8 @@ std::vector<Bytes> ScriptSeeds() {
            "4 down F12\n5 down NUMPAD0\n5 down NUMPAD1\n5 down NUMPAD2\n5 down NUMPAD3\n5 down NUMPAD4\n"
            "5 down NUMPAD5\n5 down NUMPAD6\n5 down NUMPAD7\n5 down NUMPAD8\n5 down NUMPAD9\n6 down SUBTRACT\n"
            "6 down ADD\n6 down DECIMAL\n6 down NUMPADENTER\n7 down 0x4F\n7 up 79\n"),
+      Text("# the main keyboard and the game pad\n1 down A\n1 down DIK_1\n2 down RETURN\n3 down PAD_A\n"
+           "3 up pad_back\n4 down PAD_LEFTTRIGGER\n5 stick -1000 1000\n6 stick 0 0\n7 down PAD_Q\n"),
       Text("0x10 button down 3\r\n017 button up 2\r\n\r\n  4294967295 move -1000000 +1000000   # the extremes\r\n"),
       Text("10 down NUMPAD1\n12 press NUMPAD1\n"),
       Text("1 down F1\n2 move 1\n3 button left\n"),

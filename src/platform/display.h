@@ -24,6 +24,7 @@
 //   SurfaceSetPalette            IDirectDrawSurface7::SetPalette
 //   PaletteCreate                IDirectDraw7::CreatePalette (8 bit, all 256 entries)
 //   PaletteSetEntries            IDirectDrawPalette::SetEntries (takes effect at once)
+//   PaletteGetEntries            IDirectDrawPalette::GetEntries
 //   ...Release                   the object's Release
 //
 // Results: true means success (a non-negative result), false a failure.
@@ -92,4 +93,5 @@ bool SurfaceSetPalette(Surface* primary, Palette* palette);
 
 bool PaletteCreate(DisplayObject* display, const PaletteEntry entries[256], Palette** palette);
 void PaletteSetEntries(Palette* palette, int first, int count, const PaletteEntry* entries);
+bool PaletteGetEntries(Palette* palette, int first, int count, PaletteEntry* entries);
 void PaletteRelease(Palette* palette);

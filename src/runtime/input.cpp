@@ -4,10 +4,13 @@
 #include <cstring>
 
 #include "board/ports.h"
+#include "platform/pad.h"
 #include "platform/warning.h"
+#include "runtime/controls.h"
 #include "runtime/sound_output.h"
 #include "video/display.h"
 #include "video/key_help.h"
+#include "video/notice.h"
 
 KeyRecord KeyTable[KeyTableRows + 1] = {
     // Key             Latch          PressMask  ToggleState  ToggleBit
@@ -69,13 +72,27 @@ int32_t Clamp(int64_t value, int32_t limit) {
   return static_cast<int32_t>(std::clamp<int64_t>(value, 0, limit - 1));
 }
 
+constexpr uint32_t ControlBit(Control c) { return uint32_t{1} << static_cast<int>(c); }
+
+// The pad's left stick in mouse mode: cursor pixels a frame, nothing inside
+// the dead zone, up to StickFastest at full deflection.
+constexpr int32_t StickDeadZone = 200;
+constexpr int32_t StickFastest = 12;
+int32_t StickMotion(int32_t axis) {
+  if (axis > StickDeadZone) return (axis - StickDeadZone) * StickFastest / (PadAxisHighest - StickDeadZone);
+  if (axis < -StickDeadZone) return (axis + StickDeadZone) * StickFastest / (PadAxisHighest - StickDeadZone);
+  return 0;
+}
+
 void PollMouse() {
   // A mouse that could not be read (the window in the background, the
   // device lost) has not moved and holds no button.
   if (!InputGetDeviceState(lpDIDMouse, sizeof MouseState, &MouseState)) MouseState = MouseStateRecord{};
+  // The pad moves the hand with its stick and clicks with CLICK.
+  if (ControlsDown & ControlBit(Control::Click)) MouseState.Buttons[0] |= 0x80;
   // 64-bit sums: a device may report any motion at all.
-  CursorX = Clamp(int64_t{CursorX} + MouseState.X, ViewportWidth);
-  CursorY = Clamp(int64_t{CursorY} + MouseState.Y, ViewportHeight);
+  CursorX = Clamp(int64_t{CursorX} + MouseState.X + StickMotion(JoystickState.X), ViewportWidth);
+  CursorY = Clamp(int64_t{CursorY} + MouseState.Y + StickMotion(JoystickState.Y), ViewportHeight);
   const int px = CursorX * 512 / ViewportWidth;
   const int py = CursorY * 256 / ViewportHeight;
 
@@ -123,6 +140,32 @@ void PollMouse() {
 
 void Advance(int32_t& hold, bool down) { hold = down ? hold + 1 : 0; }
 
+// A game pad is optional: none found, or one that cannot be set up, leaves
+// the program on keyboard and mouse without a word.
+void OpenJoystick() {
+  JoystickInstance instance{};
+  if (!InputFindJoystick(lpDI, &instance)) return;
+  if (!InputCreateJoystick(lpDI, instance, &lpDIDJoystick)) return;
+  if (!InputSetDataFormat(lpDIDJoystick) || !InputSetCooperativeLevel(lpDIDJoystick) ||
+      !InputSetAxisRange(lpDIDJoystick, PadAxisLowest, PadAxisHighest)) {
+    InputDeviceRelease(lpDIDJoystick);
+    lpDIDJoystick = nullptr;
+    return;
+  }
+  InputAcquire(lpDIDJoystick);
+}
+
+uint32_t ReadPad() {
+  if (!lpDIDJoystick) return 0;
+  InputAcquire(lpDIDJoystick);
+  InputPoll(lpDIDJoystick);
+  // A pad that cannot be read (pulled out, the window in the background)
+  // has nothing down: no button may stay held from its last read.
+  if (!InputGetDeviceState(lpDIDJoystick, sizeof JoystickState, &JoystickState))
+    JoystickState = PadRecord(0, 0, 0);
+  return PadButtonsDown(JoystickState);
+}
+
 }  // namespace
 
 int StripButtonAt(int px) {
@@ -145,10 +188,16 @@ bool CreateInput() {
   InputSetEventNotification(lpDIDMouse);
   InputAcquire(lpDIDKeyboard);
   InputAcquire(lpDIDMouse);
+  OpenJoystick();
   return true;
 }
 
 void ReleaseInput() {
+  if (lpDIDJoystick) {
+    InputUnacquire(lpDIDJoystick);
+    InputDeviceRelease(lpDIDJoystick);
+    lpDIDJoystick = nullptr;
+  }
   if (lpDIDMouse) {
     InputUnacquire(lpDIDMouse);
     InputDeviceRelease(lpDIDMouse);
@@ -168,6 +217,7 @@ void ReleaseInput() {
 void HandleFunctionKeys(const uint8_t* keyState) {
   if (Down(keyState, KeyEscape)) HotkeyLatchB &= static_cast<uint8_t>(~EscapeBit);
   OnDisplayToggleKey(Down(keyState, KeyF2) ? 0x80 : 0);
+  DrawNotice();
   uint8_t credit = 0xFF;
   if (Down(keyState, KeyF9)) credit = static_cast<uint8_t>(~KeyInBit);
   if (Down(keyState, KeyF12)) credit &= static_cast<uint8_t>(~KeyOutBit);
@@ -176,23 +226,36 @@ void HandleFunctionKeys(const uint8_t* keyState) {
   if (Down(keyState, KeyF8)) HotkeyLatchB &= static_cast<uint8_t>(~F8Bit);
 }
 
+void ReadControls() {
+  // A keyboard that could not be read holds no key: a key released while
+  // the window was not in front (F8, the operator key) must not stay held
+  // in the game.
+  if (!InputGetDeviceState(lpDIDKeyboard, sizeof KeyState, KeyState)) std::memset(KeyState, 0, sizeof KeyState);
+  const uint32_t pad = ReadPad();
+  const uint32_t before = ControlsDown;
+  ControlsDown = ResolveControls(ControlsInForce, KeyState, pad, ControlKeys);
+  ControlsPressed = ControlsDown & ~before;
+}
+
 bool PollInputStart() {
-  // An acquire's result is not examined: the read tells. A keyboard that
-  // could not be read holds no key: a key released while the window was
-  // not in front (F8, the operator key) must not stay held in the game.
+  // An acquire's result is not examined: the read tells.
   InputAcquire(lpDIDKeyboard);
   if (ControlMode == 1) InputAcquire(lpDIDMouse);
-  if (!InputGetDeviceState(lpDIDKeyboard, sizeof KeyState, KeyState)) std::memset(KeyState, 0, sizeof KeyState);
+  ReadControls();
+  constexpr uint32_t ProgramControls = ControlBit(Control::VolumeDown) | ControlBit(Control::VolumeUp) |
+                                       ControlBit(Control::Mute) | ControlBit(Control::Screenshot);
+  if ((ControlsPressed & ProgramControls) && OnProgramControl)
+    OnProgramControl(ControlsPressed & ProgramControls);
 
   StopLatch = InputLatch12 = InputLatch11 = InputLatch01 = InputLatch00 = 0xFF;
   HotkeyLatchB = HotkeyLatchA = 0xFF;
 
-  HandleFunctionKeys(KeyState);
+  HandleFunctionKeys(ControlKeys);
 
   if (ControlMode == 0) {
     for (KeyRecord* row = KeyTable; row->Latch; ++row)
-      if (Down(KeyState, row->Key)) *row->Latch &= row->PressMask;
-    Advance(HelpHold, Down(KeyState, KeyF1));
+      if (Down(ControlKeys, row->Key)) *row->Latch &= row->PressMask;
+    Advance(HelpHold, Down(ControlKeys, KeyF1));
     return HelpHold >= 4;
   }
   PollMouse();

@@ -45,10 +45,17 @@ inline int32_t LastClickButton = -1;
 
 inline uint8_t KeyState[256];        // a key is down while bit 7 of its byte is set
 inline MouseStateRecord MouseState;  // read every frame in mouse mode
+inline JoystickStateRecord JoystickState;  // the game pad, read every frame where one is attached
+// The keys the step reads: those of the controls (runtime/controls.h) down
+// now, under the key codes of the key table and the function keys.
+inline uint8_t ControlKeys[256];
+inline uint32_t ControlsDown;     // bit n: Control n down this frame
+inline uint32_t ControlsPressed;  // bit n: Control n went down this frame
 
 inline InputObject* lpDI;
 inline InputDevice* lpDIDKeyboard;
 inline InputDevice* lpDIDMouse;
+inline InputDevice* lpDIDJoystick;  // none without a game pad
 
 // Start-up, main thread: opens keyboard and mouse. False after a reported failure.
 bool CreateInput();
@@ -65,6 +72,12 @@ void PollInput(int32_t frameCounter);
 bool PollInputStart();
 void PollInputFinish(int32_t frameCounter);
 void HandleFunctionKeys(const uint8_t* keyState);
+// Reads the keyboard and the pad and resolves the controls into
+// ControlKeys, ControlsDown and ControlsPressed: the key help screen's poll.
+void ReadControls();
+// Called on each frame's press of the volume, mute and screenshot controls
+// (set by the program; nothing by default).
+inline void (*OnProgramControl)(uint32_t pressed);
 
 // The strip button under column `px` of the composed picture, -1 for none.
 int StripButtonAt(int px);

@@ -9,6 +9,7 @@
 #include "platform/warning.h"
 #include "runtime/emulation.h"
 #include "runtime/key_sound.h"
+#include "runtime/volume.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ bool CreateSound() {
 
   if (!SoundCreateBuffer(lpDS, StreamFormat.BlockAlign * 3528u, StreamFormat, &lpDSBStream))
     return Fail("Secondary Sound Buffer Error");
+  // The player's level; at full volume the buffers stay as made.
+  if (VolumeAttenuation() != 0) SoundBufferSetVolume(lpDSBStream, VolumeAttenuation());
   PsgInit(PsgClock);
   return true;
 }
@@ -105,7 +108,7 @@ void PauseSound(bool paused) {
 
 void PlayKeySound() {
   if (!lpDSBKeySound || SoundBufferIsPlaying(lpDSBKeySound)) return;
-  SoundBufferSetVolume(lpDSBKeySound, 0);
+  SoundBufferSetVolume(lpDSBKeySound, VolumeAttenuation());  // the player's level, 0 at full
   SoundBufferSetCurrentPosition(lpDSBKeySound, 0);
   SoundBufferPlay(lpDSBKeySound, false);
 }

@@ -35,6 +35,7 @@
 #include "runtime/emulation.h"
 #include "runtime/input.h"
 #include "runtime/sound_output.h"
+#include "runtime/volume.h"
 #include "shell/input_script.h"
 #include "shell/shell_state.h"
 #include "video/display.h"
@@ -93,6 +94,8 @@ Options:
   --lang ID            system language identifier: 1028 (Chinese, Taiwan),
                        2052 (Chinese, PRC) or any other (default 1033)
   --refresh HZ         refresh rate of the virtual display (default 60)
+  --volume 0..100      play (and record) at this volume, as the program's
+                       --volume does (default: the board's output as it is)
   --help               show this text and exit
 
 An option's value may also follow it after '=' (--frames=300).
@@ -111,8 +114,13 @@ stays down until its "up"):
                         mouse read, in mouse mode)
   FRAME button down [B] mouse button B (0..3, default 0) goes down
   FRAME button up [B]   and up
+  FRAME stick X Y       the game pad's left stick goes to X, Y (-1000..1000)
 Keys: ESCAPE F1 F2 F8 F9 F12 NUMPAD0 .. NUMPAD9 SUBTRACT ADD DECIMAL
-NUMPADENTER (any case, "DIK_" in front allowed), or a key code such as 0x4F.
+NUMPADENTER, A .. Z, DIK_0 .. DIK_9, RETURN, SPACE, ... (DirectInput's key
+names; any case, "DIK_" in front allowed), or a key code such as 0x4F; the
+game pad's buttons as PAD_A PAD_B PAD_X PAD_Y PAD_BACK PAD_START
+PAD_LEFTSHOULDER PAD_RIGHTSHOULDER PAD_DPUP PAD_DPDOWN PAD_DPLEFT PAD_DPRIGHT
+PAD_LEFTTRIGGER PAD_RIGHTTRIGGER ...
 Example:
   120 down NUMPAD1
   125 up NUMPAD1
@@ -149,6 +157,7 @@ struct Options {
   std::string MemoryDump;
   uint32_t Language = 1033;
   double RefreshHz = 60.0;
+  int Volume = 100;
 };
 
 // Returns ExitNormal to go on, or the status to exit with.
@@ -170,7 +179,7 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help) {
       return ExitUsage;
     };
     static const char* const WithValue[] = {"--dir",  "--mode", "--frames",      "--input", "--png",
-                                            "--wav",  "--lang", "--dump-memory", "--refresh"};
+                                            "--wav",  "--lang", "--dump-memory", "--refresh", "--volume"};
     bool known = false;
     for (const char* option : WithValue) known = known || name == option;
     if (!known) return usage("unknown option " + name);
@@ -207,6 +216,9 @@ int ParseOptions(int argc, char** argv, Options& options, bool& help) {
     } else if (name == "--lang") {
       if (!ParseInteger(*value, 0, 0xFFFF, number)) return usage("--lang wants a language identifier 0..65535");
       options.Language = static_cast<uint32_t>(number);
+    } else if (name == "--volume") {
+      if (!ParseInteger(*value, 0, 100, number)) return usage("--volume wants a whole number 0..100");
+      options.Volume = static_cast<int>(number);
     } else if (name == "--refresh") {
       char* end = nullptr;
       const double hz = std::strtod(value->c_str(), &end);
@@ -396,6 +408,7 @@ int main(int argc, char** argv) {
   CatchStopSignals();
   SetLanguage(Run.Language);
   ControlMode = Run.Mode;
+  Volume = Run.Volume;
 
   if (!SetDataFolder(Run.Dir)) return StartUpFailed("the data folder");
   if (!ClaimTheNvram()) {

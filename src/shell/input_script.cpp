@@ -6,26 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/pad.h"
+#include "runtime/controls.h"
 
 namespace {
-
-struct KeyName {
-  const char* Name;
-  uint8_t Code;
-};
-
-constexpr KeyName KeyNames[] = {
-    {"ESCAPE", KeyEscape},   {"ESC", KeyEscape},         {"F1", KeyF1},           {"F2", KeyF2},
-    {"F8", KeyF8},           {"F9", KeyF9},              {"F12", KeyF12},         {"NUMPAD7", KeyNumpad7},
-    {"NUMPAD8", KeyNumpad8}, {"NUMPAD9", KeyNumpad9},    {"SUBTRACT", KeySubtract}, {"NUMPAD4", KeyNumpad4},
-    {"NUMPAD5", KeyNumpad5}, {"NUMPAD6", KeyNumpad6},    {"ADD", KeyAdd},         {"NUMPAD1", KeyNumpad1},
-    {"NUMPAD2", KeyNumpad2}, {"NUMPAD3", KeyNumpad3},    {"NUMPAD0", KeyNumpad0}, {"DECIMAL", KeyDecimal},
-    {"NUMPADENTER", KeyNumpadEnter},
-};
 
 // The script's own notion of blank, whatever the locale.
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -37,14 +26,14 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-std::optional<uint8_t> ParseKey(std::string_view word) {
-  std::string name = Upper(word);
-  if (name.rfind("DIK_", 0) == 0) name.erase(0, 4);
-  for (const KeyName& k : KeyNames)
-    if (name == k.Name) return k.Code;
+// A key or pad button by its name (runtime/controls.h), or a key code 1..255.
+InputCode ParseInput(std::string_view word) {
   long long code = 0;
-  if (ParseInteger(word, 1, 255, code)) return static_cast<uint8_t>(code);
-  return std::nullopt;
+  if (ParseInteger(word, 1, 255, code)) return static_cast<InputCode>(code);
+  // Any other number is a code out of range, not the name of a digit key.
+  if (ParseInteger(word, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max(), code))
+    return 0;
+  return InputNamed(word);
 }
 
 // The line as it can be shown in a message: bytes that are not printable
@@ -121,10 +110,16 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
     HeadlessInputEvent e{static_cast<uint32_t>(frame), HeadlessInputEvent::Kind::KeyDown};
     const std::string what = words.size() > 1 ? Upper(words[1]) : "";
     if ((what == "DOWN" || what == "UP") && words.size() == 3) {
-      const auto key = ParseKey(words[2]);
-      if (!key) return badLine("unknown key");
-      e.What = what == "DOWN" ? HeadlessInputEvent::Kind::KeyDown : HeadlessInputEvent::Kind::KeyUp;
-      e.A = *key;
+      const InputCode input = ParseInput(words[2]);
+      if (!input) return badLine(Upper(words[2]).rfind("PAD_", 0) == 0 ? "unknown pad button" : "unknown key");
+      const bool down = what == "DOWN";
+      if (input >= PadInputBase) {
+        e.What = down ? HeadlessInputEvent::Kind::PadDown : HeadlessInputEvent::Kind::PadUp;
+        e.A = input - PadInputBase;
+      } else {
+        e.What = down ? HeadlessInputEvent::Kind::KeyDown : HeadlessInputEvent::Kind::KeyUp;
+        e.A = input;
+      }
     } else if (what == "MOVE" && words.size() == 4) {
       long long dx = 0, dy = 0;
       if (!ParseInteger(words[2], -1000000, 1000000, dx) || !ParseInteger(words[3], -1000000, 1000000, dy))
@@ -132,6 +127,14 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
       e.What = HeadlessInputEvent::Kind::MouseMove;
       e.A = static_cast<int32_t>(dx);
       e.B = static_cast<int32_t>(dy);
+    } else if (what == "STICK" && words.size() == 4) {
+      long long x = 0, y = 0;
+      if (!ParseInteger(words[2], PadAxisLowest, PadAxisHighest, x) ||
+          !ParseInteger(words[3], PadAxisLowest, PadAxisHighest, y))
+        return badLine("the stick's place is two integers -1000..1000");
+      e.What = HeadlessInputEvent::Kind::PadStick;
+      e.A = static_cast<int32_t>(x);
+      e.B = static_cast<int32_t>(y);
     } else if (what == "BUTTON" && (words.size() == 3 || words.size() == 4)) {
       const std::string state = Upper(words[2]);
       if (state != "DOWN" && state != "UP") return badLine("a button goes down or up");
@@ -140,7 +143,7 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
       e.What = state == "DOWN" ? HeadlessInputEvent::Kind::ButtonDown : HeadlessInputEvent::Kind::ButtonUp;
       e.A = static_cast<int32_t>(button);
     } else {
-      return badLine("expected FRAME down|up KEY, FRAME move DX DY or FRAME button down|up [B]");
+      return badLine("expected FRAME down|up KEY, FRAME move DX DY, FRAME button down|up [B] or FRAME stick X Y");
     }
     events.push_back(e);
   }

@@ -4,10 +4,12 @@
 //
 //   FRAME down KEY        FRAME up KEY
 //   FRAME move DX DY      FRAME button down [B]     FRAME button up [B]
+//   FRAME stick X Y       (the pad's left stick, -1000..1000 each)
 //
 // Blank lines and text after '#' are ignored; a line may end in LF or CRLF.
-// Keys are named (ESCAPE, F1, NUMPAD0 .. NUMPAD9, ...; any case, "DIK_" in
-// front allowed) or given as a code 1..255.
+// Keys are named (ESCAPE, F1, NUMPAD0 .. NUMPAD9, A, RETURN, ...; any case,
+// "DIK_" in front allowed; DIK_1 for the number row's 1, since a bare
+// number is a key code 1..255), pad buttons as PAD_A, PAD_BACK, ...
 
 #include <cstddef>
 #include <string>

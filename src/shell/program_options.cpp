@@ -1,6 +1,8 @@
 #include "shell/program_options.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -22,6 +24,21 @@ Display:
                        gpu: scale on the graphics card; surface: in the
                        processor, into the window; auto (default): gpu
                        where a hardware renderer exists
+
+Controls and sound:
+  --keys keypad|laptop the keyboard's built-in keys: the numeric keypad
+                       (default), or the number row, full stop, = and Enter
+                       for a keyboard without a keypad
+  --controls FILE      read the controls from FILE instead of
+                       $XDG_CONFIG_HOME/selvarinth/controls.conf (else
+                       ~/.config/selvarinth/controls.conf)
+  --print-controls     print the controls in force in that file's format and
+                       exit
+  --volume 0..100      the sound's volume (default: the controls file's, else
+                       100); F6 and F7 lower and raise it, F5 mutes
+
+F11 or Print Screen saves the screen as a PNG in $XDG_PICTURES_DIR/selvarinth
+(else ~/Pictures/selvarinth).
 
   --help               show this text and exit
   --version            show the version and exit
@@ -91,6 +108,40 @@ bool SetRenderer(const char*, const char* value, ProgramOptions& options, std::s
   return true;
 }
 
+bool SetPrintControls(const char*, const char*, ProgramOptions& options, std::string&) {
+  options.PrintControls = true;
+  return true;
+}
+
+bool SetControlsFile(const char*, const char* value, ProgramOptions& options, std::string& error) {
+  if (!*value) {
+    error = "--controls needs a file";
+    return false;
+  }
+  options.Controls.File = value;
+  return true;
+}
+
+bool SetKeys(const char*, const char* value, ProgramOptions& options, std::string& error) {
+  if (!Is(value, "keypad") && !Is(value, "laptop")) {
+    error = std::string("--keys ") + value + ": not keypad or laptop";
+    return false;
+  }
+  options.Controls.Keys = value;
+  return true;
+}
+
+bool SetVolume(const char*, const char* value, ProgramOptions& options, std::string& error) {
+  char* end = nullptr;
+  const long level = std::strtol(value, &end, 10);
+  if (!*value || *end != '\0' || level < 0 || level > 100) {
+    error = std::string("--volume ") + value + ": not a whole number 0..100";
+    return false;
+  }
+  options.Controls.Volume = static_cast<int>(level);
+  return true;
+}
+
 struct ProgramOption {
   const char* Name;
   const char* Value;  // what the value is, for the message when it is missing; null: the option takes none
@@ -116,6 +167,10 @@ constexpr ProgramOption Options[] = {
     {"--window", nullptr, SetWindowed},
     {"--scale", "whole or fit", SetScale},
     {"--renderer", "auto, gpu or surface", SetRenderer},
+    {"--keys", "keypad or laptop", SetKeys},
+    {"--controls", "a file", SetControlsFile},
+    {"--print-controls", nullptr, SetPrintControls},
+    {"--volume", "0..100", SetVolume},
     {"--help", nullptr, SetHelp},
     {"--version", nullptr, SetVersion},
 };
@@ -155,3 +210,44 @@ bool ReadProgramOptions(int argc, const char* const* argv, ProgramOptions& optio
 }
 
 const char* ProgramUsageText() { return UsageText; }
+
+bool TakeControlsOptions(const char* argumentText, ControlsOptions& options, std::string& rest, std::string& error) {
+  // Words, and each word without its quotes.
+  std::vector<std::string> words, values;
+  for (const char* p = argumentText ? argumentText : ""; *p;) {
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!*p) break;
+    const char* start = p;
+    std::string value;
+    bool quoted = false;
+    while (*p && (quoted || (*p != ' ' && *p != '\t'))) {
+      if (*p == '"')
+        quoted = !quoted;
+      else
+        value += *p;
+      ++p;
+    }
+    words.emplace_back(start, p);
+    values.push_back(value);
+  }
+  // The same options, read as the SDL program reads them.
+  std::vector<const char*> argv = {"selvarinth"};
+  std::vector<bool> taken(words.size(), false);
+  rest.clear();
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& v = values[i];
+    const bool withValue = v == "--keys" || v == "--controls" || v == "--volume";
+    const bool joined = v.rfind("--keys=", 0) == 0 || v.rfind("--controls=", 0) == 0 || v.rfind("--volume=", 0) == 0;
+    if (withValue || joined) {
+      argv.push_back(values[i].c_str());
+      if (withValue && i + 1 < words.size()) argv.push_back(values[++i].c_str());
+      continue;
+    }
+    if (!rest.empty()) rest += ' ';
+    rest += words[i];
+  }
+  ProgramOptions read;
+  if (!ReadProgramOptions(static_cast<int>(argv.size()), argv.data(), read, error)) return false;
+  options = read.Controls;
+  return true;
+}

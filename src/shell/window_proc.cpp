@@ -7,6 +7,7 @@
 #include "runtime/emulation.h"
 #include "runtime/input.h"
 #include "runtime/sound_output.h"
+#include "shell/player_settings.h"
 #include "shell/startup.h"
 #include "video/display.h"
 
@@ -20,6 +21,7 @@ int TearDown() {
   ShutDownDisplay();
   ReleaseSound();
   ReleaseInput();
+  SavePlayerSettings();
   return NvramLoaded ? SaveNvram() : -1;
 }
 

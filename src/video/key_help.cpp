@@ -31,8 +31,8 @@ void BeginKeyHelp() {
 bool KeyHelpPoll() {
   // An unreadable keyboard holds no key, F1 neither: the help ends.
   InputAcquire(lpDIDKeyboard);
-  if (!InputGetDeviceState(lpDIDKeyboard, sizeof KeyState, KeyState)) std::memset(KeyState, 0, sizeof KeyState);
-  if ((KeyState[KeyF1] & 0x80) == 0) return false;
+  ReadControls();
+  if ((ControlKeys[KeyF1] & 0x80) == 0) return false;
   // The run ending (the program lost the focus, or is asked to close)
   // ends the screen too.
   if (RunFlag.load(std::memory_order_relaxed) == 0) return false;

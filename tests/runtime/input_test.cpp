@@ -317,7 +317,8 @@ TEST_F(InputTest, CreditZonesNeedTheOperatorKey) {
 // operator key must be held four readable frames again.
 TEST_F(InputTest, AnUnreadableDeviceCountsAsReleased) {
   HeadlessConfig config;
-  config.FailingOperations = {"InputGetDeviceState#3", "InputGetDeviceState#4"};  // frames 3 and 4
+  // No game pad, whose reads would count among the devices' too.
+  config.FailingOperations = {"InputFindJoystick", "InputGetDeviceState#3", "InputGetDeviceState#4"};  // frames 3, 4
   StartUp(0, config);
   Script({{1, Kind::KeyDown, KeyF8}, {1, Kind::KeyDown, KeyF9}, {1, Kind::KeyDown, KeyNumpadEnter}});
   for (int32_t f = 1; f <= 8; ++f) {
@@ -331,7 +332,7 @@ TEST_F(InputTest, AnUnreadableDeviceCountsAsReleased) {
 
   // Mouse mode reads the keyboard, then the mouse: frame 2's mouse read is
   // the fourth.
-  config.FailingOperations = {"InputGetDeviceState#4"};
+  config.FailingOperations = {"InputFindJoystick", "InputGetDeviceState#4"};
   StartUp(1, config);
   frame_ = 0;
   Script({{1, Kind::ButtonDown, 0}});

@@ -17,12 +17,15 @@
 #include "data/game_image.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
+#include "runtime/controls.h"
 #include "runtime/emulation.h"
 #include "runtime/input.h"
 #include "runtime/sound_output.h"
+#include "runtime/volume.h"
 #include "tools/game_image_builder.h"
 #include "video/compose.h"
 #include "video/display.h"
+#include "video/notice.h"
 
 namespace machine {
 
@@ -65,6 +68,13 @@ inline void ResetRunState(int controlMode) {
   ObserveSlice = nullptr;
   StopAfterFrame = 0;
   ExtraFrameHook = nullptr;
+  BuiltInControls("keypad", ControlsInForce);
+  ControlsDown = ControlsPressed = 0;
+  JoystickState = {};
+  OnProgramControl = nullptr;
+  Volume = 100;
+  Muted = false;
+  NoticeFramesLeft = 0;
   RunFlag = 1;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/headless/headless.h"
 #include "runtime/key_sound.h"
 #include "runtime/sound_output.h"
+#include "runtime/volume.h"
 
 namespace {
 
@@ -95,6 +96,53 @@ TEST(CreateSoundTest, KeySoundPlaysItsSamplesOnce) {
   for (size_t i = 0; i < 100; ++i) EXPECT_EQ(played[start + i], Sample(i + (Sample(0) == 0 ? 1 : 0))) << i;
   EXPECT_FALSE(SoundBufferIsPlaying(lpDSBKeySound));
   ReleaseSound();
+}
+
+// The player's volume on the key sound (and the stream, by the same call):
+// the peak of what was played follows the level; 0 and mute are silence.
+TEST(VolumeTest, TheKeySoundPlaysAtThePlayersLevel) {
+  struct Case {
+    int Level;
+    bool Mute;
+    double Share;  // of the full-volume peak
+  };
+  const Case cases[] = {{100, false, 1.0}, {50, false, 0.5}, {10, false, 0.1}, {0, false, 0.0}, {80, true, 0.0}};
+  int fullPeak = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Level);
+    Volume = c.Level;
+    Muted = c.Mute;
+    HeadlessReset();
+    ASSERT_TRUE(CreateSound());
+    PlayKeySound();
+    HeadlessAdvanceClock(1000);
+    int peak = 0;
+    for (const int16_t s : HeadlessSoundPlayed()) peak = std::max(peak, std::abs(int{s}));
+    if (c.Level == 100) fullPeak = peak;
+    ASSERT_GT(fullPeak, 10000);
+    EXPECT_NEAR(peak, fullPeak * c.Share, fullPeak * 0.01 + 1);
+    ReleaseSound();
+  }
+  Volume = 100;
+  Muted = false;
+}
+
+TEST(VolumeTest, StepsStayInRangeAndUnmute) {
+  Volume = 95;
+  Muted = true;
+  StepVolume(VolumeStep);
+  EXPECT_EQ(Volume, 100);
+  EXPECT_FALSE(Muted);
+  EXPECT_EQ(VolumeAttenuation(), 0);
+  for (int i = 0; i < 12; ++i) StepVolume(-VolumeStep);
+  EXPECT_EQ(Volume, 0);
+  EXPECT_EQ(VolumeAttenuation(), -10000);
+  StepVolume(VolumeStep);
+  EXPECT_EQ(VolumeAttenuation(), -2000);  // a tenth of the amplitude: -20 dB
+  ToggleMute();
+  EXPECT_EQ(VolumeAttenuation(), -10000);
+  Volume = 100;
+  Muted = false;
 }
 
 }  // namespace

@@ -160,4 +160,52 @@ TEST(ProgramOptions, EveryOtherArgumentIsRefusedAndNamed) {
   }
 }
 
+// The controls options, from the SDL program's words and out of the
+// Windows program's one text alike; what is not theirs is left as it was.
+TEST(ProgramOptions, ControlsOptionsAreTakenFromWordsAndFromTheWindowsText) {
+  struct Case {
+    const char* Text;
+    bool Ok;
+    std::string Rest;
+    std::string File, Keys;
+    int Volume;
+    std::string Error;
+  };
+  const Case cases[] = {
+      {"", true, "", "", "keypad", -1, ""},
+      {"-k --keys laptop", true, "-k", "", "laptop", -1, ""},
+      {"--controls \"C:\\my -m keys.ini\" /m", true, "/m", "C:\\my -m keys.ini", "keypad", -1, ""},
+      {"--volume=0 -c --controls=k.conf", true, "-c", "k.conf", "keypad", 0, ""},
+      {"--volume 100 -x", true, "-x", "", "keypad", 100, ""},
+      {"--volume 101", false, "", "", "", 0, "--volume 101: not a whole number 0..100"},
+      {"--volume", false, "", "", "", 0, "--volume needs a value: 0..100"},
+      {"--volume 5x", false, "", "", "", 0, "--volume 5x: not a whole number 0..100"},
+      {"--keys dvorak", false, "", "", "", 0, "--keys dvorak: not keypad or laptop"},
+      {"--controls", false, "", "", "", 0, "--controls needs a value: a file"},
+      {"--controls=", false, "", "", "", 0, "--controls needs a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    ControlsOptions options;
+    std::string rest, error;
+    ASSERT_EQ(TakeControlsOptions(c.Text, options, rest, error), c.Ok) << error;
+    if (!c.Ok) {
+      EXPECT_EQ(error, c.Error);
+      continue;
+    }
+    EXPECT_EQ(rest, c.Rest);
+    EXPECT_EQ(options.File, c.File);
+    EXPECT_EQ(options.Keys, c.Keys);
+    EXPECT_EQ(options.Volume, c.Volume);
+  }
+  // The SDL program's words: --print-controls as well.
+  const char* argv[] = {"selvarinth", "--print-controls", "--keys=laptop", "-m"};
+  ProgramOptions options;
+  std::string error;
+  ASSERT_TRUE(ReadProgramOptions(4, argv, options, error));
+  EXPECT_TRUE(options.PrintControls);
+  EXPECT_EQ(options.Controls.Keys, "laptop");
+  EXPECT_EQ(options.ArgumentText, "-m");
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
+#include "platform/pad.h"
 #include "shell/input_script.h"
 #include "support/host.h"
 
@@ -70,6 +71,18 @@ TEST(InputScript, ParsesEveryKindOfEvent) {
       {"CRLF line ends", "1 down NUMPADENTER\r\n\r\n# note\r\n2 move -1000000 1000000\r\n",
        {{1, Kind::KeyDown, KeyNumpadEnter}, {2, Kind::MouseMove, -1000000, 1000000}}},
       {"no line end after the last line", "3 button down 1", {{3, Kind::ButtonDown, 1}}},
+      {"the whole keyboard and the game pad",
+       "1 down A\n2 up dik_1\n3 down RETURN\n4 down PAD_A\n5 up pad_leftshoulder\n6 down PAD_RIGHTTRIGGER\n"
+       "7 stick -1000 1000\n8 stick 0 0\n9 down 4\n",
+       {{1, Kind::KeyDown, KeyA},
+        {2, Kind::KeyUp, Key1},
+        {3, Kind::KeyDown, KeyReturn},
+        {4, Kind::PadDown, PadA},
+        {5, Kind::PadUp, PadLeftShoulder},
+        {6, Kind::PadDown, PadRightTrigger},
+        {7, Kind::PadStick, -1000, 1000},
+        {8, Kind::PadStick, 0, 0},
+        {9, Kind::KeyDown, 4}}},  // a bare number is a code (DIK_3 here), not the digit key
       {"leading zeros are decimal", "010 down F2\n08 up F2\n", {{10, Kind::KeyDown, KeyF2}, {8, Kind::KeyUp, KeyF2}}},
       {"empty", "", {}},
       {"only blanks and comments", "\n   \n# 1 down F1\n\t# x\n", {}},
@@ -102,6 +115,9 @@ TEST(InputScript, NamesTheFirstBadLine) {
       {"10 down NUMPAD10\n", 1, "unknown key: 10 down NUMPAD10", 0},
       {"10 up 0\n", 1, "unknown key", 0},
       {"10 up 256\n", 1, "unknown key", 0},
+      {"10 down PAD_Z\n", 1, "unknown pad button: 10 down PAD_Z", 0},
+      {"10 stick 1001 0\n", 1, "the stick's place is two integers -1000..1000", 0},
+      {"10 stick 1\n", 1, "expected FRAME", 0},
       {"10 down\n", 1, "expected FRAME", 0},
       {"10 down F1 F2\n", 1, "expected FRAME", 0},
       {"10 move 1\n", 1, "expected FRAME", 0},

@@ -4,9 +4,10 @@
 # arguments, the Chinese operation-method dialog's glyphs against the
 # font's and Escape on it, keys held through xdotool, screenshots compared,
 # sound written by SDL's disk driver, the NVRAM file across two starts, a
-# focus change, SIGHUP, SIGTERM early in start-up, a second copy (also one
-# with another environment) that leaves the first running and focused, a
-# window (-w) and
+# focus change, SIGHUP, SIGTERM early in start-up, a game pad (SDL's
+# virtual joystick) with --volume, F7 and the screenshot key, the volume's
+# level on a PulseAudio null sink, a second copy (also one with another
+# environment) that leaves the first running and focused, a window (-w) and
 # Alt+Enter, full screen without a window manager, and last the X server
 # killed under a running copy.
 #
@@ -89,8 +90,9 @@ cp "$image" "$work/game/SLVR52_F.EXP"
 export XDG_RUNTIME_DIR=$work/runtime SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=disk LANG=C.UTF-8
 nvram=$work/game/SLVR52_F.DAT
 # In a sanitized build: the session bus library keeps a buffer when there
-# is no session bus to connect to, as here; that is not the program's.
-echo "leak:libdbus-1.so" >"$work/lsan.supp"
+# is no session bus to connect to, as here, and the PulseAudio client
+# library one of its own; neither is the program's.
+printf 'leak:libdbus-1.so\nleak:libpulse.so\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp"
 
 # start NAME [OPTIONS]: starts a copy; its pid in $started.
@@ -239,6 +241,99 @@ for delay in 0 0.3 0.8 1.5; do
   [ "$status" = 0 ] || fail "SIGTERM $delay s after the window appeared ended the program with $status, not 0"
   [ "$took" -lt 1500 ] || fail "SIGTERM $delay s after the window appeared took $took ms to end the program"
 done
+
+# --- a game pad (SDL's virtual joystick), the volume, the screenshot key ---
+# The pad is moved through the file SELVARINTH_TEST_PAD names, by SDL's
+# numbers: button 4 Back, 6 Start, 9 left shoulder. The volume is half,
+# then one step up with F7 (kept in the controls file at the end); F11
+# saves the screen.
+mkdir -p "$work/pictures" "$work/config"
+: >"$work/pad.txt"
+pad() { echo "$*" >>"$work/pad.txt"; }
+SELVARINTH_TEST_PAD="$work/pad.txt" XDG_PICTURES_DIR="$work/pictures" XDG_CONFIG_HOME="$work/config" \
+  start pad -k --volume 50
+padrun=$started
+framed pad0 30 || fail "no frame picture with the game pad"
+sleep 1
+shot pad0
+pad button 4 1; sleep 0.2; pad button 9 1; sleep 0.3; pad button 9 0; sleep 0.2; pad button 4 0
+sleep 0.7
+shot pad_credited
+differs pad0 pad_credited "$viewport" || fail "Key In (pad Back + left shoulder) changed nothing on the screen"
+pad button 6 1; sleep 0.15; pad button 6 0
+sleep 0.3
+shot padspin1
+sleep 0.3
+shot padspin2
+differs padspin1 padspin2 "$reels" || fail "the reels did not move after the pad's Start"
+hold F7
+sleep 0.3
+shot padvolume
+differs padspin2 padvolume "708x36+232+158" || fail "F7 showed no volume in the address field"
+hold F11
+sleep 0.5
+picture=$(ls "$work"/pictures/selvarinth/selvarinth_*.png 2>/dev/null | head -1)
+[ -n "$picture" ] || fail "F11 saved no screenshot in \$XDG_PICTURES_DIR/selvarinth"
+grep -q "screenshot saved to $picture" "$work/pad.log" || fail "the screenshot's place was not said on stderr"
+# The screenshot is the picture as shown, frame picture included: at twice
+# its size it is the screen's (0, 32) 1280 x 960, here compared in the
+# frame picture's menu bar and left column, which do not move.
+convert "$picture" -scale 200% "$work/shot2x.png"
+for region in 1280x54+0+0 120x680+0+200; do
+  convert "$work/shot2x.png" -crop "$region" +repage "$work/a.png"
+  y=${region##*+}; rest=${region%+*}
+  convert "$work/padvolume.png" -crop "${rest}+$(( y + 32 ))" +repage "$work/b.png"
+  n=$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1)
+  [ "${n%%.*}" = 0 ] || fail "the screenshot is not the screen in $region ($n pixels differ)"
+done
+hold Escape 0.5
+ends_with_zero "$padrun" 10 || fail "Escape did not end the copy with the pad"
+grep -qx "VOLUME = 60" "$work/config/selvarinth/controls.conf" || fail "the volume set with F7 was not kept"
+
+# --- the volume: the operator-key bell alone, at full volume and at half ---
+# (on the attract screen, before its tune: nothing else plays), recorded
+# from the null sink of a PulseAudio server of the test's own, played to
+# by SDL's pulseaudio driver; SDL's disk driver where there is no server.
+peak() { od -An -v -t d2 "$1" | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } } END { print m + 0 }'; }
+pulse=
+if command -v pulseaudio >/dev/null && command -v pactl >/dev/null && command -v parec >/dev/null; then
+  mkdir -p "$work/pulse" "$work/pulse-home"
+  chmod 700 "$work/pulse"
+  export PULSE_RUNTIME_PATH=$work/pulse PULSE_SERVER=unix:$work/pulse/native
+  HOME=$work/pulse-home DBUS_SESSION_BUS_ADDRESS=disabled: pulseaudio --daemonize=no --exit-idle-time=-1 -n \
+    --use-pid-file=no --log-level=error --load="module-native-protocol-unix auth-anonymous=1" \
+    --load="module-null-sink sink_name=selvarinth_test rate=44100 channels=1" >"$work/pulseaudio.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && { pulse=1; break; }; sleep 0.1; done
+  [ -n "$pulse" ] && pactl set-default-sink selvarinth_test
+fi
+[ -n "$pulse" ] || echo "play_test: no PulseAudio server here; the volume is measured on SDL's disk driver"
+for level in 100 50; do
+  if [ -n "$pulse" ]; then
+    parec -d selvarinth_test.monitor --raw --format=s16le --rate=44100 --channels=1 >"$work/bell$level.pulse" &
+    recorder=$!
+    pids+=($recorder)
+    SDL_AUDIODRIVER=pulseaudio start "bell$level" -k --volume "$level"
+  else
+    start "bell$level" -k --volume "$level"
+  fi
+  bell=$started
+  framed "bell$level" 30 || fail "no frame picture at --volume $level"
+  sleep 0.5
+  hold F8 0.8
+  sleep 0.3
+  hold Escape 0.5
+  ends_with_zero "$bell" 10 || fail "Escape did not end the copy at --volume $level"
+  if [ -n "$pulse" ]; then
+    kill "$recorder" 2>/dev/null
+    wait "$recorder" 2>/dev/null
+    mv "$work/bell$level.pulse" "$work/bell$level.raw"
+  fi
+done
+full=$(peak "$work/bell100.raw")
+half=$(peak "$work/bell50.raw")
+awk -v f="$full" -v h="$half" 'BEGIN { exit !(f > 4000 && h > 0.45 * f && h < 0.55 * f) }' ||
+  fail "at --volume 50 the bell's peak is $half against $full at full volume"
 
 # --- a second copy leaves the first running and focused --------------------
 start third -k

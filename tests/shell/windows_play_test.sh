@@ -9,7 +9,9 @@
 # there on the next start; a second copy bringing the first forward and
 # ending while the first runs on; WM_CLOSE from another program ending the
 # run with the NVRAM saved; a start without the game image showing its
-# WARNING boxes and ending with 1, nothing written. Prints the time from launch to the first frame picture.
+# WARNING boxes and ending with 1, nothing written; selvarinth.ini's
+# [controls] with a bad line (its box) and the volume at half (the sound's
+# peak). Prints the time from launch to the first frame picture.
 #
 # windows_play_test.sh BUILD_DIR   (a 32-bit cross build: build/win32)
 # Exit 0 on success, 77 (skipped) where Wine, Xvfb or PulseAudio cannot
@@ -257,6 +259,44 @@ hold Escape 0.5
 ends_within "$running" 20
 status=$?
 [ "$status" = 0 ] || fail "the first copy ended with $status after the second copy, not 0"
+
+# --- selvarinth.ini's [controls]: a bad line's box, the volume at half ------
+# The box names the file and the line and the game then starts; Key In's
+# sound (the same sounds as on the first start) peaks at about half.
+printf '[controls]\r\nSPIN = SPACE\r\nVOLUME = 50\r\n' >"$game/selvarinth.ini"
+start quiet -k
+quiet=$started
+box=
+for _ in $(seq 120); do
+  box=$(xdotool search --name '^WARNING$' 2>/dev/null | head -1)
+  [ -n "$box" ] && break
+  kill -0 "$quiet" 2>/dev/null || break
+  sleep 0.25
+done
+[ -n "$box" ] || fail "the bad line of selvarinth.ini showed no WARNING box"
+grep -q 'selvarinth.ini:2: unknown button SPIN' "$work/quiet.log" || fail "the bad line was not named on stderr"
+xdotool windowfocus "$box" 2>/dev/null
+hold Return
+framed quiet 60 "$quiet" || fail "no frame picture after the box of the bad line"
+sleep 1.5
+parec -d selvarinth_test.monitor --raw --format=s16le --rate=44100 --channels=1 >"$work/quiet.raw" 2>"$work/parec2.log" &
+recorder=$!
+session_track "$recorder"
+sleep 0.3
+xdotool keydown F8; sleep 0.2; xdotool keydown F9; sleep 0.3; xdotool keyup F9; xdotool keyup F8
+sleep 2
+kill "$recorder" 2>/dev/null
+wait "$recorder" 2>/dev/null
+hold Escape 0.5
+ends_within "$quiet" 20
+status=$?
+[ "$status" = 0 ] || fail "the run with selvarinth.ini ended with $status, not 0"
+peak() { od -An -v -t d2 -w2 "$1" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }'; }
+full=$(peak "$work/keyin.raw")
+half=$(peak "$work/quiet.raw")
+awk -v f="$full" -v h="$half" 'BEGIN { exit !(f > 4000 && h > 0.35 * f && h < 0.65 * f) }' ||
+  fail "at VOLUME = 50 Key In's sound peaks at $half against $full at full volume"
+rm -f "$game/selvarinth.ini"
 
 # --- no game image: the warning boxes, exit status 1, nothing written ------
 # The file's box names it, the start-up's own follows; Enter closes each.

@@ -16,6 +16,7 @@
 
 #include "platform/files.h"
 #include "platform/headless/internal.h"
+#include "platform/png.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ bool HeadlessWritePng(const std::string& path, std::string* error) {
   }
   // Kept between pictures: the runner writes many of the same size.
   static std::vector<uint8_t> png;
-  if (!headless::EncodePng(pixels, HeadlessScreenWidth(), HeadlessScreenHeight(), HeadlessScreenPitch(),
+  if (!EncodePng(pixels, HeadlessScreenWidth(), HeadlessScreenHeight(), HeadlessScreenPitch(),
                            HeadlessScreenPalette(), png)) {
     if (error) *error = path + ": the PNG could not be made";
     return false;
@@ -118,7 +119,7 @@ void WritePngs() {
     lock.unlock();
     std::string error;
     static std::vector<uint8_t> bytes;  // this thread's only
-    if (headless::EncodePng(png.Pixels.data(), png.Width, png.Height, png.Width, png.Colours, bytes))
+    if (EncodePng(png.Pixels.data(), png.Width, png.Height, png.Width, png.Colours, bytes))
       WriteWholeFile(png.Path, bytes.data(), bytes.size(), &error);
     else
       error = png.Path + ": the PNG could not be made";

@@ -67,13 +67,15 @@ void HeadlessReset(const HeadlessConfig& config = {});
 uint64_t HeadlessCallCount(const std::string& operation);
 
 // Input script. Each event takes effect from the given frame's input step
-// (events of frame 0 at the first read). Mouse motion adds up and is
+// (events of frame 0 at the first read). One game pad is attached (unless
+// "InputFindJoystick" is made to fail): its buttons and its left stick
+// follow the script, read at the joystick's reads. Mouse motion adds up and is
 // returned by the next read of the mouse, which then starts again from 0.
 struct HeadlessInputEvent {
   uint32_t Frame;
-  enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp } What;
-  int32_t A = 0;  // key code, the X motion, or the button (0..3)
-  int32_t B = 0;  // the Y motion
+  enum class Kind { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, PadDown, PadUp, PadStick } What;
+  int32_t A = 0;  // key code, the X motion, the button (0..3), the pad button (PadButton) or the stick's X
+  int32_t B = 0;  // the Y motion, or the stick's Y (stick: -1000..1000, down and right positive)
 };
 // Replaces the script; its events not yet due, and those of frames already
 // read, take effect at the next keyboard read.

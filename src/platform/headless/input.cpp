@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "platform/headless/internal.h"
+#include "platform/pad.h"
 
 using namespace headless;
 
 struct InputDevice {
   InputObject* Owner = nullptr;
   bool IsMouse = false;
+  bool IsJoystick = false;
   bool Acquired = false;
 };
 
@@ -34,6 +36,8 @@ uint32_t KeyboardReadCount = 0;
 uint8_t Keys[256] = {};
 int32_t PendingX = 0, PendingY = 0;  // motion since the last mouse read
 uint8_t Buttons[4] = {};
+uint32_t PadDown = 0;  // PadButton bits
+int32_t StickX = 0, StickY = 0;
 
 void ApplyEventsUpTo(uint32_t frame) {
   for (; NextEvent < Script.size() && Script[NextEvent].Frame <= frame; ++NextEvent) {
@@ -55,14 +59,25 @@ void ApplyEventsUpTo(uint32_t frame) {
       case HeadlessInputEvent::Kind::ButtonUp:
         if (e.A >= 0 && e.A < 4) Buttons[e.A] = 0;
         break;
+      case HeadlessInputEvent::Kind::PadDown:
+        if (e.A >= 0 && e.A < PadButtonCount) PadDown |= PadBit(static_cast<PadButton>(e.A));
+        break;
+      case HeadlessInputEvent::Kind::PadUp:
+        if (e.A >= 0 && e.A < PadButtonCount) PadDown &= ~PadBit(static_cast<PadButton>(e.A));
+        break;
+      case HeadlessInputEvent::Kind::PadStick:
+        StickX = e.A;
+        StickY = e.B;
+        break;
     }
   }
 }
 
-bool CreateDevice(InputObject* input, bool mouse, InputDevice** device) {
+bool CreateDevice(InputObject* input, bool mouse, InputDevice** device, bool joystick = false) {
   auto d = std::make_unique<InputDevice>();
   d->Owner = input;
   d->IsMouse = mouse;
+  d->IsJoystick = joystick;
   *device = d.get();
   input->Devices.push_back(std::move(d));
   return true;
@@ -80,6 +95,8 @@ void ResetInput() {
   std::memset(Keys, 0, sizeof Keys);
   PendingX = PendingY = 0;
   std::memset(Buttons, 0, sizeof Buttons);
+  PadDown = 0;
+  StickX = StickY = 0;
 }
 
 uint32_t KeyboardReads() { return KeyboardReadCount; }
@@ -119,6 +136,19 @@ bool InputCreateMouse(InputObject* input, InputDevice** mouse) {
   return CreateDevice(input, true, mouse);
 }
 
+bool InputFindJoystick(InputObject* input, JoystickInstance* found) {
+  if (!found || CallFails(Op::InputFindJoystick) || !input) return false;
+  *found = JoystickInstance{{'h', 'e', 'a', 'd', 'l', 'e', 's', 's', ' ', 'p', 'a', 'd'}};
+  return true;
+}
+
+bool InputCreateJoystick(InputObject* input, const JoystickInstance&, InputDevice** joystick) {
+  if (!joystick) return false;
+  *joystick = nullptr;
+  if (CallFails(Op::InputCreateJoystick) || !input) return false;
+  return CreateDevice(input, false, joystick, true);
+}
+
 void InputRelease(InputObject* input) {
   CountCall(Op::InputRelease);
   if (!input) return;
@@ -139,6 +169,14 @@ bool InputSetEventNotification(InputDevice* device) {
   return !CallFails(Op::InputSetEventNotification) && device;
 }
 
+bool InputSetAxisRange(InputDevice* device, int32_t lowest, int32_t highest) {
+  // The script's stick is in the range the runtime asks for.
+  return !CallFails(Op::InputSetAxisRange) && device && device->IsJoystick && lowest == PadAxisLowest &&
+         highest == PadAxisHighest;
+}
+
+bool InputPoll(InputDevice* device) { return !CallFails(Op::InputPoll) && device && device->IsJoystick; }
+
 bool InputAcquire(InputDevice* device) {
   if (CallFails(Op::InputAcquire) || !device) return false;
   device->Acquired = true;
@@ -153,6 +191,12 @@ void InputUnacquire(InputDevice* device) {
 bool InputGetDeviceState(InputDevice* device, uint32_t bytes, void* state) {
   const bool fails = CallFails(Op::InputGetDeviceState);
   if (!device || !state) return false;
+  if (device->IsJoystick) {
+    if (fails || !device->Acquired || bytes != sizeof(JoystickStateRecord)) return false;
+    const JoystickStateRecord record = PadRecord(PadDown, StickX, StickY);
+    std::memcpy(state, &record, sizeof record);
+    return true;
+  }
   if (!device->IsMouse) {
     // Every read of the keyboard is a frame's input step, also a failing one.
     ++KeyboardReadCount;

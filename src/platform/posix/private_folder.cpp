@@ -46,6 +46,10 @@ std::string PrivateUserFolder(const char* variable, const char* homeRelative, co
     }
     base = std::string(home) + "/" + homeRelative;
   }
+  return PrivateFolderIn(base, program, why);
+}
+
+std::string PrivateFolderIn(const std::string& base, const char* program, std::string& why) {
   const std::string folder = base + "/" + program;
   // Each missing part made by us, for the user alone; parts already there
   // are left as they are.

@@ -14,3 +14,6 @@ bool IsPrivateFolder(const char* path, std::string& why);
 // naming the folder in `why`, where there is none.
 std::string PrivateUserFolder(const char* variable, const char* homeRelative, const char* program,
                               std::string& why);
+
+// `base`/`program` (`base` an absolute path), made and checked as above.
+std::string PrivateFolderIn(const std::string& base, const char* program, std::string& why);

@@ -337,6 +337,12 @@ void PaletteSetEntries(Palette* palette, int first, int count, const PaletteEntr
   std::memcpy(palette->Entries + first, entries, sizeof(PaletteEntry) * static_cast<size_t>(count));
 }
 
+bool PaletteGetEntries(Palette* palette, int first, int count, PaletteEntry* entries) {
+  if (!palette || !entries || first < 0 || count <= 0 || first + count > 256) return false;
+  std::memcpy(entries, palette->Entries + first, sizeof(PaletteEntry) * static_cast<size_t>(count));
+  return true;
+}
+
 void PaletteRelease(Palette* palette) {
   if (!palette) return;
   if (ScreenPrimary && ScreenPrimary->AttachedPalette == palette) ScreenPrimary->AttachedPalette = nullptr;

@@ -160,8 +160,12 @@ void Handle(const SDL_Event& e) {
       }
       break;
     case SDL_KEYDOWN:
-      if (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat)
-        ToggleFullScreen();
+      if (e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+        // Alt+Enter is the window's: the game does not see that Enter.
+        if (!e.key.repeat) ToggleFullScreen();
+        Dispatch({WindowMessage::Key});
+        break;
+      }
       [[fallthrough]];
     case SDL_KEYUP:
       KeyEvent(e.key.keysym.scancode, e.type == SDL_KEYDOWN);
@@ -176,6 +180,13 @@ void Handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       MouseButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      GamePadEvent(e);
       break;
     default:
       break;
@@ -246,6 +257,7 @@ void PumpEvents(int waitMs) {
     if (waitMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(waitMs, EventLookMs)));
     return;
   }
+  ServiceTestPad();
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
   if (waitMs > 0) {

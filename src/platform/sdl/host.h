@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/display.h"
+#include "platform/input.h"
 #include "shell/window.h"
 
 namespace sdl {
@@ -73,6 +74,21 @@ void PresentBlack();
 // The display is gone: a picture handed over is taken as shown, now and
 // from here on, so that no thread waits for the main thread to present.
 void ReleasePresenter();
+
+// --- game pads (gamepad.cpp) ----------------------------------------------
+// Starts SDL's game controllers once (main thread); pads then come as events.
+void StartGamePads();
+// Main thread: a controller event (added, removed, button, axis) taken in.
+void GamePadEvent(const SDL_Event& e);
+// Every pad's buttons up and sticks centred, until they move again.
+void ReleaseGamePadInput();
+// The state of all open pads together, in the layer's joystick record.
+void ReadGamePads(JoystickStateRecord& state);
+// The end-to-end test's pad: where SELVARINTH_TEST_PAD names a file at
+// start, an SDL virtual game controller is attached, and the lines added
+// to that file since the last look ("button N 0|1", "axis N VALUE", SDL's
+// numbers) move it. Main thread, every pump; nothing without the variable.
+void ServiceTestPad();
 
 // --- events (events.cpp) ------------------------------------------------
 // Takes what SDL has queued and dispatches it: window messages to the

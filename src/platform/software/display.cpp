@@ -414,6 +414,13 @@ void PaletteSetEntries(Palette* palette, int first, int count, const PaletteEntr
     PaletteHook(palette->Entries);
 }
 
+bool PaletteGetEntries(Palette* palette, int first, int count, PaletteEntry* entries) {
+  if (CallFails(Op::PaletteGetEntries)) return false;
+  if (!palette || !entries || first < 0 || count <= 0 || first + count > 256) return false;
+  std::memcpy(entries, palette->Entries + first, sizeof(PaletteEntry) * static_cast<size_t>(count));
+  return true;
+}
+
 void PaletteRelease(Palette* palette) {
   CountCall(Op::PaletteRelease);
   if (!palette) return;

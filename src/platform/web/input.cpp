@@ -192,6 +192,14 @@ bool InputCreateMouse(InputObject* input, InputDevice** mouse) {
   return input && CreateDevice(input, true, mouse);
 }
 
+// No game pad yet: the page's Gamepad API is not handed in.
+bool InputFindJoystick(InputObject*, JoystickInstance*) { return false; }
+
+bool InputCreateJoystick(InputObject*, const JoystickInstance&, InputDevice** joystick) {
+  if (joystick) *joystick = nullptr;
+  return false;
+}
+
 void InputRelease(InputObject* input) {
   if (!input) return;
   std::erase_if(Inputs, [&](const auto& i) { return i.get() == input; });
@@ -201,6 +209,9 @@ bool InputSetDataFormat(InputDevice* device) { return device != nullptr; }
 bool InputSetCooperativeLevel(InputDevice* device) { return device != nullptr; }
 bool InputSetBufferSize(InputDevice* device, uint32_t) { return device != nullptr; }
 bool InputSetEventNotification(InputDevice* device) { return device != nullptr; }
+
+bool InputSetAxisRange(InputDevice*, int32_t, int32_t) { return false; }
+bool InputPoll(InputDevice*) { return false; }
 
 bool InputAcquire(InputDevice* device) {
   if (!device) return false;

@@ -406,6 +406,12 @@ void PaletteSetEntries(Palette* palette, int first, int count, const PaletteEntr
   palette->Object->SetEntries(0, static_cast<DWORD>(first), static_cast<DWORD>(count), changed);
 }
 
+bool PaletteGetEntries(Palette* palette, int first, int count, PaletteEntry* entries) {
+  if (!palette || !entries || first < 0 || count <= 0 || first + count > 256) return false;
+  return SUCCEEDED(palette->Object->GetEntries(0, static_cast<DWORD>(first), static_cast<DWORD>(count),
+                                               reinterpret_cast<PALETTEENTRY*>(entries)));
+}
+
 void PaletteRelease(Palette* palette) {
   if (!palette) return;
   std::erase(palette->Owner->Palettes, palette);

@@ -10,10 +10,12 @@
 #include <dinput.h>
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "platform/input.h"
 #include "platform/win32/host.h"
+#include "platform/win32/input_device.h"
 
 // The layer's key codes are DirectInput's, and its mouse record is
 // DirectInput's mouse state, so both pass through unchanged.
@@ -38,6 +40,14 @@ static_assert(KeyNumpad0 == DIK_NUMPAD0);
 static_assert(KeyDecimal == DIK_DECIMAL);
 static_assert(KeyNumpadEnter == DIK_NUMPADENTER);
 
+static_assert(sizeof(JoystickStateRecord) == sizeof(DIJOYSTATE));
+static_assert(offsetof(JoystickStateRecord, Z) == offsetof(DIJOYSTATE, lZ));
+static_assert(offsetof(JoystickStateRecord, Rz) == offsetof(DIJOYSTATE, lRz));
+static_assert(offsetof(JoystickStateRecord, Sliders) == offsetof(DIJOYSTATE, rglSlider));
+static_assert(offsetof(JoystickStateRecord, Pov) == offsetof(DIJOYSTATE, rgdwPOV));
+static_assert(offsetof(JoystickStateRecord, Buttons) == offsetof(DIJOYSTATE, rgbButtons));
+static_assert(sizeof(JoystickInstance::Guid) == sizeof(GUID));
+
 static_assert(sizeof(MouseStateRecord) == sizeof(DIMOUSESTATE));
 static_assert(offsetof(MouseStateRecord, X) == offsetof(DIMOUSESTATE, lX));
 static_assert(offsetof(MouseStateRecord, Y) == offsetof(DIMOUSESTATE, lY));
@@ -52,6 +62,7 @@ struct InputObject {
 struct InputDevice {
   IDirectInputDevice7A* Device = nullptr;
   bool Mouse = false;
+  bool Joystick = false;
 };
 
 namespace {
@@ -61,25 +72,30 @@ namespace {
 constexpr DWORD CooperativeFlags = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND;
 static_assert(CooperativeFlags == 6);
 
-bool CreateDevice(InputObject* input, REFGUID which, bool mouse, InputDevice** device) {
+bool CreateDevice(InputObject* input, REFGUID which, Win32DeviceKind kind, InputDevice** device) {
   if (!device) return false;
   *device = nullptr;
   if (!input) return false;
   void* made = nullptr;
   if (FAILED(input->Input->CreateDeviceEx(which, IID_IDirectInputDevice7A, &made, nullptr)) || !made)
     return false;
-  auto* d = new (std::nothrow) InputDevice;
-  if (!d) {
-    static_cast<IDirectInputDevice7A*>(made)->Release();
-    return false;
-  }
-  d->Device = static_cast<IDirectInputDevice7A*>(made);
-  d->Mouse = mouse;
-  *device = d;
-  return true;
+  *device = Win32InputDeviceOver(static_cast<IDirectInputDevice7A*>(made), kind);
+  return *device != nullptr;
 }
 
 }  // namespace
+
+InputDevice* Win32InputDeviceOver(IDirectInputDevice7A* device, Win32DeviceKind kind) {
+  auto* d = new (std::nothrow) InputDevice;
+  if (!d) {
+    device->Release();
+    return nullptr;
+  }
+  d->Device = device;
+  d->Mouse = kind == Win32DeviceKind::Mouse;
+  d->Joystick = kind == Win32DeviceKind::Joystick;
+  return d;
+}
 
 bool InputCreate(InputObject** input) {
   if (!input) return false;
@@ -101,11 +117,36 @@ bool InputCreate(InputObject** input) {
 }
 
 bool InputCreateKeyboard(InputObject* input, InputDevice** keyboard) {
-  return CreateDevice(input, GUID_SysKeyboard, false, keyboard);
+  return CreateDevice(input, GUID_SysKeyboard, Win32DeviceKind::Keyboard, keyboard);
 }
 
 bool InputCreateMouse(InputObject* input, InputDevice** mouse) {
-  return CreateDevice(input, GUID_SysMouse, true, mouse);
+  return CreateDevice(input, GUID_SysMouse, Win32DeviceKind::Mouse, mouse);
+}
+
+namespace {
+
+BOOL CALLBACK TakeFirstJoystick(LPCDIDEVICEINSTANCEA device, LPVOID found) {
+  *static_cast<GUID*>(found) = device->guidInstance;
+  return DIENUM_STOP;
+}
+
+}  // namespace
+
+bool InputFindJoystick(InputObject* input, JoystickInstance* found) {
+  if (!input || !found) return false;
+  GUID first = GUID_NULL;
+  if (FAILED(input->Input->EnumDevices(DIDEVTYPE_JOYSTICK, TakeFirstJoystick, &first, DIEDFL_ATTACHEDONLY)) ||
+      first == GUID_NULL)
+    return false;
+  std::memcpy(found->Guid, &first, sizeof first);
+  return true;
+}
+
+bool InputCreateJoystick(InputObject* input, const JoystickInstance& instance, InputDevice** joystick) {
+  GUID which;
+  std::memcpy(&which, instance.Guid, sizeof which);
+  return CreateDevice(input, which, Win32DeviceKind::Joystick, joystick);
 }
 
 void InputRelease(InputObject* input) {
@@ -117,7 +158,8 @@ void InputRelease(InputObject* input) {
 bool InputSetDataFormat(InputDevice* device) {
   if (!device) return false;
   // The mouse format reports relative motion.
-  return SUCCEEDED(device->Device->SetDataFormat(device->Mouse ? &c_dfDIMouse : &c_dfDIKeyboard));
+  const DIDATAFORMAT* format = device->Joystick ? &c_dfDIJoystick : device->Mouse ? &c_dfDIMouse : &c_dfDIKeyboard;
+  return SUCCEEDED(device->Device->SetDataFormat(format));
 }
 
 bool InputSetCooperativeLevel(InputDevice* device) {
@@ -133,6 +175,23 @@ bool InputSetBufferSize(InputDevice* device, uint32_t entries) {
   property.diph.dwHow = DIPH_DEVICE;  // the whole device
   property.dwData = entries;
   return SUCCEEDED(device->Device->SetProperty(DIPROP_BUFFERSIZE, &property.diph));
+}
+
+bool InputSetAxisRange(InputDevice* device, int32_t lowest, int32_t highest) {
+  if (!device) return false;
+  DIPROPRANGE property{};
+  property.diph.dwSize = sizeof property;
+  property.diph.dwHeaderSize = sizeof property.diph;
+  property.diph.dwObj = 0;
+  property.diph.dwHow = DIPH_DEVICE;  // every axis
+  property.lMin = lowest;
+  property.lMax = highest;
+  return SUCCEEDED(device->Device->SetProperty(DIPROP_RANGE, &property.diph));
+}
+
+bool InputPoll(InputDevice* device) {
+  // DI_NOEFFECT (a device that reports by itself) is a success too.
+  return device && SUCCEEDED(device->Device->Poll());
 }
 
 bool InputSetEventNotification(InputDevice* device) {

@@ -125,4 +125,35 @@ TEST_F(Win32Input, KeysAndMotionArriveInTheState) {
   EXPECT_EQ(motion.Y, 0);
 }
 
+// The game pad: DirectInput's first attached joystick, set up as the
+// runtime asks (joystick format, non-exclusive foreground, axes ranged
+// -1000..1000) and polled. Where none is attached (as under Wine without
+// one) the search says so and nothing is made; a joystick instance that
+// is not there cannot be opened.
+TEST_F(Win32Input, TheFirstJoystickIsFoundAndSetUpOrThereIsNone) {
+  SetUpDevices();
+  JoystickInstance instance{};
+  std::memset(instance.Guid, 0x5A, sizeof instance.Guid);
+  InputDevice* pad = nullptr;
+  if (!InputFindJoystick(input_, &instance)) {
+    EXPECT_FALSE(InputCreateJoystick(input_, instance, &pad)) << "an instance nobody has";
+    EXPECT_EQ(pad, nullptr);
+    GTEST_SKIP() << "no joystick attached here";
+  }
+  ASSERT_TRUE(InputCreateJoystick(input_, instance, &pad));
+  ASSERT_NE(pad, nullptr);
+  EXPECT_TRUE(InputSetDataFormat(pad));
+  EXPECT_TRUE(InputSetCooperativeLevel(pad));
+  EXPECT_TRUE(InputSetAxisRange(pad, -1000, 1000));
+  JoystickStateRecord state{};
+  if (window_.ShowActive() && InputAcquire(pad)) {
+    InputPoll(pad);
+    ASSERT_TRUE(InputGetDeviceState(pad, sizeof state, &state));
+    EXPECT_GE(state.X, -1000);
+    EXPECT_LE(state.X, 1000);
+  }
+  InputUnacquire(pad);
+  InputDeviceRelease(pad);
+}
+
 }  // namespace

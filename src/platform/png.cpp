@@ -1,4 +1,5 @@
-// The PNG encoder of the headless backend: the screen as it is, 8-bit
+// The PNG encoder of the headless backend's screenshots and the screenshot
+// key: the screen as it is, 8-bit
 // palette indices with the frame's 256 colours (IHDR, PLTE, IDAT, IEND),
 // every row with filter Up, the image data deflated by zlib at level 1.
 // Up turns the rows that the stretch repeats, and every row that equals
@@ -12,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/headless/internal.h"
+#include "platform/png.h"
 
 namespace {
 
@@ -44,8 +45,6 @@ size_t OpenChunk(std::vector<uint8_t>& out, const char* type) {
 thread_local std::vector<uint8_t> Rows;
 
 }  // namespace
-
-namespace headless {
 
 bool EncodePng(const uint8_t* pixels, int width, int height, int pitch, const PaletteEntry* palette,
                std::vector<uint8_t>& png) {
@@ -95,4 +94,3 @@ bool EncodePng(const uint8_t* pixels, int width, int height, int pitch, const Pa
   return true;
 }
 
-}  // namespace headless
