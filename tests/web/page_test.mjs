@@ -380,16 +380,24 @@ async function GamePad(browser, native) {
   // memory and picture: each pad button reached its keypad key's latch.
   const scriptFile = path.join(work, 'pad-keys.txt');
   fs.writeFileSync(scriptFile, PadScript);
-  const keys = await Native({ name: 'pad-keys', scriptFile, frames: 600, pictures: [600] }, FreshDir('pad-keys'));
+  // A picture after each press, where the buttons' effects differ (which
+  // reel stopped first, the bet) even where the memory at the end would not.
+  const pictures = [250, 270, 290, 340, 410, 490, 600];
+  const keys = await Native({ name: 'pad-keys', scriptFile, frames: 600, pictures }, FreshDir('pad-keys'));
   const context = await browser.newContext();
   await context.addInitScript(FakePad);
   try {
     const page = await OpenPage(context, 'mode=step&method=keyboard&lang=en');
     const go = (frame) => page.evaluate((f) => window.selvarinthPage.Step(f - window.selvarinthPage.frameCount), frame);
-    for (const line of PadScript.split('\n').filter((l) => /^\d/.test(l))) {
-      const [frame, what, key] = line.split(' ');
-      await go(Number(frame) - 1);
-      if (key in PadFor) {
+    const lines = PadScript.split('\n').filter((l) => /^\d/.test(l)).map((l) => l.split(' '));
+    const events = [...lines.map(([frame, what, key]) => ({ at: Number(frame) - 1, what, key })),
+      ...pictures.map((at) => ({ at, what: 'picture' }))].sort((a, b) => a.at - b.at);
+    for (const { at, what, key } of events) {
+      await go(at);
+      if (what === 'picture') {
+        const shown = (await page.evaluate(() => window.selvarinthPage.Hashes())).picture;
+        if (shown !== keys.pictures[at].picture) failures.push(`the pad's buttons: the picture of frame ${at} differs from the runner's on the keypad keys`);
+      } else if (key in PadFor) {
         await SetPad(page, what === 'down' ? [PadFor[key]] : []);
       } else if (what === 'down') {
         await page.keyboard.down(KeyPlaces[key]);
@@ -397,10 +405,8 @@ async function GamePad(browser, native) {
         await page.keyboard.up(KeyPlaces[key]);
       }
     }
-    await go(600);
     const hashes = await page.evaluate(() => window.selvarinthPage.Hashes());
     if (hashes.memory !== keys.memory) failures.push('the pad\'s buttons: the memory differs from the runner\'s on the keypad keys');
-    if (hashes.picture !== keys.pictures[600].picture) failures.push('the pad\'s buttons: the picture differs from the runner\'s on the keypad keys');
     if ((await Books(page)).games < 1) failures.push('the pad\'s Start played no game');
     // Back held with the left shoulder: Key In, as F8 held and then F9.
     const before = (await Books(page)).totalIn;
