@@ -4,9 +4,10 @@
 // The page owns the loop. It calls selvarinth_start once, then
 // selvarinth_frame once per 1/60 s (from requestAnimationFrame, stepping by
 // elapsed time on displays faster than 60 Hz), and between frames it hands
-// in the player's keys, mouse motion and touch buttons, takes the picture
-// and the sound out, and stores the book-keeping when it changes. Nothing
-// here blocks, starts a thread or asks for anything outside the page.
+// in the player's keys, mouse motion, touch buttons and game pad, takes the
+// picture and the sound out, and stores the book-keeping when it changes.
+// Nothing here blocks, starts a thread or asks for anything outside the
+// page.
 //
 // Time inside the game is the frame count: every frame moves the game's
 // clock by one refresh of a 60 Hz display, exactly as the headless runner's
