@@ -63,20 +63,27 @@ export class Engine {
     return (chinese ? this.big5 : this.utf8).decode(heap.subarray(at, end));
   }
 
-  // True when the game runs; otherwise the failure's text is in ErrorText.
-  Start(image, nvram, method, language) {
+  // True when the game runs; otherwise the failure's text is in
+  // errorText, which names the image by `name` (the player's file).
+  Start(image, nvram, method, language, name) {
     this.language = language;
+    this.imageName = name;
     return this.WithBytes(image, (imageAt, imageSize) =>
       this.WithBytes(nvram, (nvramAt, nvramSize) =>
         this.m._selvarinth_start(imageAt, imageSize, nvramAt, nvramSize, Method[method], Language[language]) === 1));
   }
 
-  LoadImage(image) {
+  LoadImage(image, name) {
+    this.imageName = name;
     return this.WithBytes(image, (at, size) => this.m._selvarinth_load_image(at, size) === 1);
   }
 
+  // The module's messages name the image by where the module keeps it; the
+  // player knows it by the name of their file.
   get errorText() {
-    return this.Text(this.m._selvarinth_error_text(), this.language === 'zh');
+    const text = this.Text(this.m._selvarinth_error_text(), this.language === 'zh');
+    const kept = this.Text(this.m._selvarinth_image_path(), false);
+    return this.imageName && kept ? text.split(kept).join(this.imageName) : text;
   }
 
   get warningCount() {
@@ -139,6 +146,17 @@ export class Engine {
 
   Button(name, down) {
     this.m._selvarinth_button(CabinetButtons.indexOf(name), down ? 1 : 0);
+  }
+
+  // The game pad's raw state ({ buttons, axes, triggers }, gamepad.js), or
+  // null when no pad is connected.
+  GamePad(pad) {
+    if (!pad) {
+      this.m._selvarinth_gamepad(0, 0, 0, 0, 0, 0, 0, 0);
+      return;
+    }
+    const [lx, ly, rx, ry] = pad.axes;
+    this.m._selvarinth_gamepad(1, pad.buttons, lx, ly, rx, ry, pad.triggers[0], pad.triggers[1]);
   }
 
   // The samples waiting for the player, copied out and taken.

@@ -187,11 +187,11 @@ function Ended() {
 
 // Starts (or starts again) the game on the image that runs, with the
 // book-keeping as it now is.
-function StartGame(nvram) {
+function StartGame(nvram, name = page.imageName) {
   const engine = page.engine;
   cancelAnimationFrame(page.tick);
   page.nvram = nvram;
-  if (!engine.Start(page.image, nvram, page.method, page.language)) {
+  if (!engine.Start(page.image, nvram, page.method, page.language, name)) {
     page.running = false;
     ShowNotice(engine.errorText);
     return false;
@@ -236,7 +236,7 @@ function Tick(now) {
     page.owed -= FramePeriodMs;
     frames++;
   }
-  if (frames > 0) page.pads.Poll(page.engine, page.method, frames);
+  if (frames > 0) page.pads.Poll(page.engine);
   for (let i = 0; i < frames; i++) {
     if (!page.engine.Frame()) {
       Ended();
@@ -394,7 +394,7 @@ async function TakeImage(file) {
   if (!page.running) {
     const old = page.image;
     page.image = bytes;
-    if (StartGame(page.engine.Nvram() ?? page.nvram)) {
+    if (StartGame(page.engine.Nvram() ?? page.nvram, file.name)) {
       page.imageName = file.name;
       ShowNotice(t.imageTaken.replace('{name}', file.name));
     } else {
@@ -403,7 +403,7 @@ async function TakeImage(file) {
     return;
   }
   page.books?.Flush();
-  if (page.engine.LoadImage(bytes)) {
+  if (page.engine.LoadImage(bytes, file.name)) {
     page.image = bytes;
     page.imageName = file.name;
     page.pictureSerial = -1;
@@ -473,7 +473,7 @@ function SteppedInterface() {
   return {
     Step(count) {
       for (let i = 0; i < count && page.running; i++) {
-        page.pads.Poll(page.engine, page.method, 1);
+        page.pads.Poll(page.engine);
         if (!page.engine.Frame()) {
           Ended();
           break;

@@ -12,10 +12,14 @@
 //     the game's frame picture;
 //   - on a phone the cabinet's buttons are page buttons under the picture,
 //     and tapping Key In and START credits and spins;
-//   - a game pad plays: its buttons as the cabinet's, its stick and A as
-//     the mouse (the mouse session again, matching the runner's);
+//   - a game pad plays by the native programs' pad layout: its buttons
+//     give what their keypad keys give (a session on the pad matching the
+//     runner's on the keypad), Back with a shoulder credits, Back with
+//     Start ends, and its stick and A are the mouse (the mouse session
+//     again, matching the runner's);
 //   - a bad game image dropped on the page is refused with the runner's
-//     message, and the game that ran goes on as if nothing happened;
+//     message, naming the dropped file, and the game that ran goes on as
+//     if nothing happened;
 //   - the sound reaches the AudioWorklet, starts from a gesture, stays
 //     under 100 ms of latency, stops while the tab is hidden and comes
 //     back as close as before.
@@ -111,8 +115,8 @@ function Sha256(bytes) {
 // Runs the headless runner in `dir` (holding the image and maybe a
 // book-keeping) and returns the hashes of its memory and pictures.
 async function Native(session, dir) {
-  const script = session.script ?? session.name;
-  const args = ['--dir', dir, '--frames', String(session.frames), '--input', path.join(scriptsDir, `${script}.txt`),
+  const script = session.scriptFile ?? path.join(scriptsDir, `${session.script ?? session.name}.txt`);
+  const args = ['--dir', dir, '--frames', String(session.frames), '--input', script,
     '--dump-memory', path.join(dir, `${session.name}.mem`)];
   if (session.method === 'mouse') args.push('--mode', 'mouse');
   if (session.lang === 'zh') args.push('--lang', '1028');
@@ -340,28 +344,81 @@ function SetPad(page, buttons, axes = [0, 0]) {
   }, { buttons, axes });
 }
 
+// The keys of a script played again with the pad: the standard layout's
+// button for each keypad key, by the native programs' pad layout.
+const PadFor = { NUMPAD4: 2, NUMPAD5: 3, NUMPAD6: 1, DECIMAL: 5, NUMPAD0: 0, NUMPADENTER: 9, ADD: 4 };
+
+// Credits with the keypad, then a spin stopped reel by reel, a bet raised
+// and a spin stopped at once: every cabinet button of the pad once.
+const PadScript = `# the cabinet's buttons, keypad keys
+150 down F8
+156 down F9
+160 up F9
+162 up F8
+200 down NUMPADENTER
+206 up NUMPADENTER
+240 down NUMPAD4
+246 up NUMPAD4
+260 down NUMPAD5
+266 up NUMPAD5
+280 down NUMPAD6
+286 up NUMPAD6
+330 down ADD
+336 up ADD
+360 down NUMPADENTER
+366 up NUMPADENTER
+400 down DECIMAL
+406 up DECIMAL
+480 down NUMPAD0
+486 up NUMPAD0
+`;
+
 async function GamePad(browser, native) {
   const failures = [];
+  // The runner plays the script on the keypad; the page plays its keys on
+  // the pad (the operator keys on the keyboard) and must land on the same
+  // memory and picture: each pad button reached its keypad key's latch.
+  const scriptFile = path.join(work, 'pad-keys.txt');
+  fs.writeFileSync(scriptFile, PadScript);
+  // A picture after each press, where the buttons' effects differ (which
+  // reel stopped first, the bet) even where the memory at the end would not.
+  const pictures = [250, 270, 290, 340, 410, 490, 600];
+  const keys = await Native({ name: 'pad-keys', scriptFile, frames: 600, pictures }, FreshDir('pad-keys'));
   const context = await browser.newContext();
   await context.addInitScript(FakePad);
   try {
     const page = await OpenPage(context, 'mode=step&method=keyboard&lang=en');
-    const step = (n) => page.evaluate((k) => window.selvarinthPage.Step(k), n);
-    await step(150);
-    await SetPad(page, [8, 4]);  // Back held with the left shoulder: Key In
-    await step(10);
+    const go = (frame) => page.evaluate((f) => window.selvarinthPage.Step(f - window.selvarinthPage.frameCount), frame);
+    const lines = PadScript.split('\n').filter((l) => /^\d/.test(l)).map((l) => l.split(' '));
+    const events = [...lines.map(([frame, what, key]) => ({ at: Number(frame) - 1, what, key })),
+      ...pictures.map((at) => ({ at, what: 'picture' }))].sort((a, b) => a.at - b.at);
+    for (const { at, what, key } of events) {
+      await go(at);
+      if (what === 'picture') {
+        const shown = (await page.evaluate(() => window.selvarinthPage.Hashes())).picture;
+        if (shown !== keys.pictures[at].picture) failures.push(`the pad's buttons: the picture of frame ${at} differs from the runner's on the keypad keys`);
+      } else if (key in PadFor) {
+        await SetPad(page, what === 'down' ? [PadFor[key]] : []);
+      } else if (what === 'down') {
+        await page.keyboard.down(KeyPlaces[key]);
+      } else {
+        await page.keyboard.up(KeyPlaces[key]);
+      }
+    }
+    const hashes = await page.evaluate(() => window.selvarinthPage.Hashes());
+    if (hashes.memory !== keys.memory) failures.push('the pad\'s buttons: the memory differs from the runner\'s on the keypad keys');
+    if ((await Books(page)).games < 1) failures.push('the pad\'s Start played no game');
+    // Back held with the left shoulder: Key In, as F8 held and then F9.
+    const before = (await Books(page)).totalIn;
+    await SetPad(page, [8, 4]);
+    await go(610);
     await SetPad(page, []);
-    await step(60);
-    if ((await Books(page)).totalIn <= 0) failures.push('Back with the left shoulder gave no credits');
-    await SetPad(page, [9]);     // Start
-    await step(5);
-    await SetPad(page, []);
-    await step(300);
-    const played = await Books(page);
-    if (played.games !== 1) failures.push(`the pad's Start: ${played.games} games played, not 1`);
+    await go(670);
+    if ((await Books(page)).totalIn <= before) failures.push('Back with the left shoulder gave no credits');
     await SetPad(page, [8, 9]);  // Start and Back held end the game (after its fade-out)
-    await step(120);
+    await go(790);
     if (await page.evaluate(() => window.selvarinthPage.running)) failures.push('Start and Back held did not end the game');
+    if (page.errors.length) failures.push(`the page reported ${page.errors.join('; ')}`);
   } finally {
     await context.close();
   }
@@ -369,8 +426,9 @@ async function GamePad(browser, native) {
   await fresh.addInitScript(FakePad);
   try {
     // The mouse session again with the pad's stick and A for the mouse's
-    // motion and button: the hand gets to the same place by the same
-    // frame, so the same memory and picture as the runner's mouse session.
+    // motion and button: the stick moves the hand up to 12 pixels a frame
+    // past its dead zone, as on the native programs, to the same place by
+    // the same frame, so the same memory and picture as the runner's.
     const mouse = await OpenPage(fresh, 'mode=step&method=mouse&lang=en');
     const go = (frame) => mouse.evaluate((f) => window.selvarinthPage.Step(f - window.selvarinthPage.frameCount), frame);
     await go(149);
@@ -382,10 +440,12 @@ async function GamePad(browser, native) {
     await go(161);
     await mouse.keyboard.up('F8');
     await go(206);
-    await SetPad(mouse, [], [1, 0]);  // 23 frames of 8 pixels right, then 3 of 8 down
-    await go(226);
-    await SetPad(mouse, [], [1, 1]);
-    await go(229);
+    await SetPad(mouse, [], [1, 1]);      // 2 frames of 12 pixels right and down,
+    await go(208);
+    await SetPad(mouse, [], [1, 0]);      // 13 of 12 right,
+    await go(221);
+    await SetPad(mouse, [], [0.467, 0]);  // and one of 4: 184 right, 24 down
+    await go(222);
     await SetPad(mouse, []);
     await go(239);
     await SetPad(mouse, [0]);
@@ -514,6 +574,10 @@ async function BadImage(browser) {
         failures.push(`${c.name}: the page says ${JSON.stringify(notice)}, the runner ${JSON.stringify(c.native)}`);
       }
       if (!/goes on/.test(notice)) failures.push(`${c.name}: the page does not say the game goes on: ${JSON.stringify(notice)}`);
+      // The game data is named by the player's file, not by the module's own place for it.
+      if (!Words(notice).includes(`Can Not Load The Game Data From ${c.name}`) || notice.includes('/selvarinth/')) {
+        failures.push(`${c.name}: the page does not name the dropped file: ${JSON.stringify(notice)}`);
+      }
       await page.click('#notice-close');
     }
     const frame = await page.evaluate(() => window.selvarinthPage.Step(200));

@@ -1,21 +1,28 @@
-// The web input devices: a keyboard and a mouse whose state is what the
-// page handed in. A key is down while any name that maps to it is held
+// The web input devices: a keyboard, a mouse and a game pad whose state is
+// what the page handed in. A key is down while any name that maps to it is held
 // (the keypad's and the second mapping's both work), while a cabinet
 // button that presses it is held or has not had its shortest hold yet, or
 // once after it went down since the previous keyboard read: a press that
-// came and went between two frames is still seen by the next one.
+// came and went between two frames is still seen by the next one. The pad
+// is the page's first connected Gamepad API pad, read into the joystick
+// record as the SDL backend fills it (platform/pad.h); its presses are
+// kept for the next read in the same way.
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/pad.h"
 #include "platform/web/page_api.h"
 #include "platform/web/web.h"
 
+enum class DeviceKind : uint8_t { Keyboard, Mouse, Joystick };
+
 struct InputDevice {
   InputObject* Owner = nullptr;
-  bool IsMouse = false;
+  DeviceKind Kind = DeviceKind::Keyboard;
   bool Acquired = false;
 };
 
@@ -87,6 +94,22 @@ int32_t PendingX = 0, PendingY = 0;                // motion since the last mous
 uint8_t MouseHeld[4] = {};
 uint8_t MousePressed[4] = {};
 
+// The standard gamepad's buttons 0..16 by the pad buttons they are; its
+// triggers (6, 7) are axes of the record, as SDL's are.
+constexpr int PadNotAButton = -1;
+constexpr int StandardPadButtons = 17;
+constexpr int StandardLeftTrigger = 6, StandardRightTrigger = 7;
+constexpr int StandardButton[StandardPadButtons] = {
+    PadA,          PadB,          PadX,        PadY,          PadLeftShoulder, PadRightShoulder,
+    PadNotAButton, PadNotAButton, PadBack,     PadStart,      PadLeftStick,    PadRightStick,
+    PadDpUp,       PadDpDown,     PadDpLeft,   PadDpRight,    PadGuide,
+};
+
+uint32_t PadDown = 0;     // PadButton bits as the page last handed them in
+uint32_t PadPressed = 0;  // went down since the last joystick read
+int32_t PadAxes[4] = {};  // left X, Y, right X, Y
+int32_t PadTriggers[2] = {};
+
 void ReadKeyboard(uint8_t* keys) {
   std::memcpy(keys, KeysPressed, 256);
   std::memset(KeysPressed, 0, sizeof KeysPressed);
@@ -100,10 +123,20 @@ void ReadKeyboard(uint8_t* keys) {
   }
 }
 
-bool CreateDevice(InputObject* input, bool mouse, InputDevice** device) {
+void ReadJoystick(JoystickStateRecord& state) {
+  state = PadRecord(PadDown | PadPressed, PadAxes[0], PadAxes[1], PadAxes[2], PadAxes[3], PadTriggers[0],
+                    PadTriggers[1]);
+  PadPressed = 0;
+}
+
+// The page hands axes in thousandths, the layer's own range.
+static_assert(PadAxisLowest == -1000 && PadAxisHighest == 1000);
+int32_t PadAxis(int32_t value, int32_t lowest) { return std::clamp(value, lowest, PadAxisHighest); }
+
+bool CreateDevice(InputObject* input, DeviceKind kind, InputDevice** device) {
   auto d = std::make_unique<InputDevice>();
   d->Owner = input;
-  d->IsMouse = mouse;
+  d->Kind = kind;
   *device = d.get();
   input->Devices.push_back(std::move(d));
   return true;
@@ -135,10 +168,34 @@ void CabinetButton(int button, bool down) {
   ButtonHeld[button] = down;
 }
 
+void GamePad(bool connected, uint32_t buttons, const int32_t axes[4], const int32_t triggers[2]) {
+  uint32_t down = 0;
+  int32_t pull[2] = {};
+  if (connected) {
+    for (int i = 0; i < StandardPadButtons; ++i)
+      if ((buttons & (uint32_t{1} << i)) && StandardButton[i] != PadNotAButton)
+        down |= PadBit(static_cast<PadButton>(StandardButton[i]));
+    const int triggerButton[2] = {StandardLeftTrigger, StandardRightTrigger};
+    for (int t = 0; t < 2; ++t) {
+      pull[t] = PadAxis(triggers[t], 0);
+      // A trigger that only says it is pressed, with no pull, is pulled fully.
+      if (pull[t] == 0 && (buttons & (uint32_t{1} << triggerButton[t]))) pull[t] = PadAxisHighest;
+    }
+  }
+  for (int a = 0; a < 4; ++a) PadAxes[a] = connected ? PadAxis(axes[a], PadAxisLowest) : 0;
+  PadTriggers[0] = pull[0];
+  PadTriggers[1] = pull[1];
+  PadPressed |= down & ~PadDown;
+  PadDown = down;
+}
+
 void ReleaseAll() {
   std::memset(NameHeld, 0, sizeof NameHeld);
   std::memset(ButtonHeld, 0, sizeof ButtonHeld);
   std::memset(MouseHeld, 0, sizeof MouseHeld);
+  PadDown = 0;
+  std::memset(PadAxes, 0, sizeof PadAxes);
+  std::memset(PadTriggers, 0, sizeof PadTriggers);
 }
 
 uint32_t KeyboardReads() { return KeyboardReadCount; }
@@ -151,6 +208,7 @@ void ResetInput() {
   std::memset(KeysPressed, 0, sizeof KeysPressed);
   std::memset(MousePressed, 0, sizeof MousePressed);
   PendingX = PendingY = 0;
+  PadPressed = 0;
 }
 
 // By the table's row, so that two names of one key are held apart.
@@ -183,21 +241,27 @@ bool InputCreate(InputObject** input) {
 bool InputCreateKeyboard(InputObject* input, InputDevice** keyboard) {
   if (!keyboard) return false;
   *keyboard = nullptr;
-  return input && CreateDevice(input, false, keyboard);
+  return input && CreateDevice(input, DeviceKind::Keyboard, keyboard);
 }
 
 bool InputCreateMouse(InputObject* input, InputDevice** mouse) {
   if (!mouse) return false;
   *mouse = nullptr;
-  return input && CreateDevice(input, true, mouse);
+  return input && CreateDevice(input, DeviceKind::Mouse, mouse);
 }
 
-// No game pad yet: the page's Gamepad API is not handed in.
-bool InputFindJoystick(InputObject*, JoystickInstance*) { return false; }
+// The one joystick is whatever pad the page hands in, as pads come and go;
+// with none it reads as a pad at rest.
+bool InputFindJoystick(InputObject* input, JoystickInstance* found) {
+  if (!input || !found) return false;
+  *found = JoystickInstance{};
+  return true;
+}
 
-bool InputCreateJoystick(InputObject*, const JoystickInstance&, InputDevice** joystick) {
-  if (joystick) *joystick = nullptr;
-  return false;
+bool InputCreateJoystick(InputObject* input, const JoystickInstance&, InputDevice** joystick) {
+  if (!joystick) return false;
+  *joystick = nullptr;
+  return input && CreateDevice(input, DeviceKind::Joystick, joystick);
 }
 
 void InputRelease(InputObject* input) {
@@ -210,8 +274,11 @@ bool InputSetCooperativeLevel(InputDevice* device) { return device != nullptr; }
 bool InputSetBufferSize(InputDevice* device, uint32_t) { return device != nullptr; }
 bool InputSetEventNotification(InputDevice* device) { return device != nullptr; }
 
-bool InputSetAxisRange(InputDevice*, int32_t, int32_t) { return false; }
-bool InputPoll(InputDevice*) { return false; }
+// The page's axes are scaled to the layer's range as they are handed in.
+bool InputSetAxisRange(InputDevice* device, int32_t lowest, int32_t highest) {
+  return device && device->Kind == DeviceKind::Joystick && lowest == PadAxisLowest && highest == PadAxisHighest;
+}
+bool InputPoll(InputDevice* device) { return device && device->Kind == DeviceKind::Joystick; }
 
 bool InputAcquire(InputDevice* device) {
   if (!device) return false;
@@ -225,7 +292,12 @@ void InputUnacquire(InputDevice* device) {
 
 bool InputGetDeviceState(InputDevice* device, uint32_t bytes, void* state) {
   if (!device || !state || !device->Acquired) return false;
-  if (!device->IsMouse) {
+  if (device->Kind == DeviceKind::Joystick) {
+    if (bytes != sizeof(JoystickStateRecord)) return false;
+    ReadJoystick(*static_cast<JoystickStateRecord*>(state));
+    return true;
+  }
+  if (device->Kind == DeviceKind::Keyboard) {
     if (bytes != 256) return false;
     ++KeyboardReadCount;
     ReadKeyboard(static_cast<uint8_t*>(state));

@@ -127,11 +127,13 @@ void EndRun() {
   Started = Running = Stopping = false;
 }
 
-void LoadFailed() {
-  char path[DataPathSize];
+const char* ImagePath() {
+  static char path[DataPathSize];
   DataFilePath(GameImageName, path, sizeof path);
-  ShowWarning("Can Not Load The Game Data From %s", path);
+  return path;
 }
+
+void LoadFailed() { ShowWarning("Can Not Load The Game Data From %s", ImagePath()); }
 
 int32_t StartUp(const uint8_t* image, uint32_t imageSize, const uint8_t* nvram, uint32_t nvramSize,
                 int32_t method, int32_t language) {
@@ -265,6 +267,13 @@ void selvarinth_mouse_button(int32_t button, int32_t down) { web::MouseButton(bu
 
 void selvarinth_button(int32_t button, int32_t down) { web::CabinetButton(button, down != 0); }
 
+void selvarinth_gamepad(int32_t connected, uint32_t buttons, int32_t leftX, int32_t leftY, int32_t rightX,
+                        int32_t rightY, int32_t leftTrigger, int32_t rightTrigger) {
+  const int32_t axes[4] = {leftX, leftY, rightX, rightY};
+  const int32_t triggers[2] = {leftTrigger, rightTrigger};
+  web::GamePad(connected != 0, buttons, axes, triggers);
+}
+
 uint32_t selvarinth_sound_available(void) { return static_cast<uint32_t>(web::SoundWaitingCount()); }
 
 const int16_t* selvarinth_sound_samples(void) { return web::SoundWaiting(); }
@@ -334,6 +343,8 @@ int32_t selvarinth_load_image(const uint8_t* image, uint32_t size) {
 }
 
 const char* selvarinth_error_text(void) { return ErrorText.c_str(); }
+
+const char* selvarinth_image_path(void) { return ImagePath(); }
 
 uint32_t selvarinth_warning_count(void) { return WarningCount; }
 

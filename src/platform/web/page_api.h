@@ -4,9 +4,10 @@
 // The page owns the loop. It calls selvarinth_start once, then
 // selvarinth_frame once per 1/60 s (from requestAnimationFrame, stepping by
 // elapsed time on displays faster than 60 Hz), and between frames it hands
-// in the player's keys, mouse motion and touch buttons, takes the picture
-// and the sound out, and stores the book-keeping when it changes. Nothing
-// here blocks, starts a thread or asks for anything outside the page.
+// in the player's keys, mouse motion, touch buttons and game pad, takes the
+// picture and the sound out, and stores the book-keeping when it changes.
+// Nothing here blocks, starts a thread or asks for anything outside the
+// page.
 //
 // Time inside the game is the frame count: every frame moves the game's
 // clock by one refresh of a 60 Hz display, exactly as the headless runner's
@@ -172,6 +173,22 @@ inline constexpr uint32_t SelvarinthButtonFrames = 3;
 // `button` down (1) or up (0); an unknown button does nothing.
 SELVARINTH_PAGE_API void selvarinth_button(int32_t button, int32_t down);
 
+// --- the game pad ------------------------------------------------------------
+//
+// The page's game pad, handed in once per animation frame before the frames
+// run: the first connected pad of navigator.getGamepads() in the standard
+// mapping, as it is, or `connected` 0 when there is none (a pad unplugged
+// is let go at once). `buttons` has bit n set while the standard layout's
+// button n (0..16) is pressed; the sticks' axes (axes 0..3: left X, Y,
+// right X, Y; right and down positive) and the triggers' pulls (the values
+// of buttons 6 and 7) are in thousandths, -1000..1000 and 0..1000. The
+// game reads it as the native programs read a pad, through the same
+// controls and the same pad layout; a button that went down and up
+// between two frames still counts at the next one.
+SELVARINTH_PAGE_API void selvarinth_gamepad(int32_t connected, uint32_t buttons, int32_t leftX, int32_t leftY,
+                                            int32_t rightX, int32_t rightY, int32_t leftTrigger,
+                                            int32_t rightTrigger);
+
 // --- sound --------------------------------------------------------------------
 //
 // 16-bit mono samples at 44100 Hz: the game's sound stream and the operator
@@ -224,6 +241,11 @@ SELVARINTH_PAGE_API int32_t selvarinth_load_image(const uint8_t* image, uint32_t
 // failed, one a line, in the program's code page for the language (Big5
 // for Chinese texts); empty when it succeeded.
 SELVARINTH_PAGE_API const char* selvarinth_error_text(void);
+
+// Where the module keeps the game image it loads, as the messages above
+// name it (plain ASCII): a page puts the name of the player's own file in
+// its place.
+SELVARINTH_PAGE_API const char* selvarinth_image_path(void);
 
 // Reports the game made while it ran (an undecoded port or memory access),
 // which the native program shows in a box: how many so far, and the latest.

@@ -11,7 +11,8 @@
 // consumes samples: the play cursor is the page's player, and what they
 // play waits in a queue for the page.
 //
-// Input: the keyboard and the mouse are what the page has handed in. A
+// Input: the keyboard, the mouse and the game pad are what the page has
+// handed in. A
 // key or button that went down since the previous read of its device reads
 // as down once, even if it came up again meanwhile.
 //
@@ -38,6 +39,10 @@ void MouseMove(int32_t dx, int32_t dy);
 void MouseButton(int button, bool down);
 // A cabinet button (page_api.h's numbering) down or up.
 void CabinetButton(int button, bool down);
+// The page's game pad now (selvarinth_gamepad): the standard gamepad's
+// buttons 0..16 as bits, the left and right stick's X and Y and the two
+// triggers' pulls, in thousandths.
+void GamePad(bool connected, uint32_t buttons, const int32_t axes[4], const int32_t triggers[2]);
 void ReleaseAll();
 uint32_t KeyboardReads();  // frames so far: every read of the keyboard is one
 void ResetInput();

@@ -17,6 +17,7 @@
 #include "board/ports.h"
 #include "data/nvram.h"
 #include "platform/input.h"
+#include "platform/pad.h"
 #include "platform/software/software.h"
 #include "runtime/input.h"
 #include "runtime/sound_output.h"
@@ -156,6 +157,102 @@ TEST_F(PageTest, ACabinetButtonTapIsHeldLongEnoughToCount) {
   selvarinth_button(-1, 1);
 }
 
+// The standard gamepad's buttons handed in by number, read by the game as
+// the native programs read a pad: each one the pad button of the record
+// and, through the controls, the same board latches as its keypad key.
+TEST_F(PageTest, AStandardGamepadButtonIsThePadButtonAndReachesItsKeysLatch) {
+  Start();
+  Frames(1);
+  struct Case {
+    int Standard;
+    PadButton Pad;
+    const char* Key;  // the keypad key of the same cabinet button, if any
+  };
+  const Case cases[] = {
+      {0, PadA, "Numpad0"},           {1, PadB, "Numpad6"},          {2, PadX, "Numpad4"},
+      {3, PadY, "Numpad5"},           {4, PadLeftShoulder, "NumpadAdd"}, {5, PadRightShoulder, "NumpadDecimal"},
+      {8, PadBack, "F8"},             {9, PadStart, "NumpadEnter"},  {10, PadLeftStick, nullptr},
+      {11, PadRightStick, nullptr},   {12, PadDpUp, "Numpad2"},      {13, PadDpDown, nullptr},
+      {14, PadDpLeft, "Numpad1"},     {15, PadDpRight, "Numpad3"},   {16, PadGuide, nullptr},
+  };
+  const auto latches = [] { return std::vector<uint8_t>{InputLatch00, InputLatch01, InputLatch11, InputLatch12}; };
+  const std::vector<uint8_t> idle = latches();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Standard);
+    selvarinth_gamepad(1, 1u << c.Standard, 0, 0, 0, 0, 0, 0);
+    Frames(1);
+    EXPECT_EQ(PadButtonsDown(JoystickState), PadBit(c.Pad));
+    const std::vector<uint8_t> byPad = latches();
+    selvarinth_gamepad(1, 0, 0, 0, 0, 0, 0, 0);
+    Frames(2);
+    EXPECT_EQ(PadButtonsDown(JoystickState), 0u);
+    if (!c.Key) continue;
+    selvarinth_key_down(c.Key);
+    Frames(1);
+    EXPECT_EQ(byPad, latches());
+    if (c.Pad != PadBack) EXPECT_NE(byPad, idle);  // the operator key alone sets none
+    selvarinth_key_up(c.Key);
+    Frames(2);
+  }
+}
+
+// The sticks, the triggers and the direction pad in the record's layout,
+// a press between two frames, and a pad that goes away.
+TEST_F(PageTest, TheGamepadsAxesTriggersAndHotPlug) {
+  Start();
+  Frames(1);
+  selvarinth_gamepad(1, 0, 500, -1000, 250, 4000, 600, 0);
+  Frames(1);
+  EXPECT_EQ(JoystickState.X, 500);
+  EXPECT_EQ(JoystickState.Y, -1000);
+  EXPECT_EQ(JoystickState.Rx, 250);
+  EXPECT_EQ(JoystickState.Ry, 1000);  // held to the range
+  EXPECT_EQ(PadButtonsDown(JoystickState), PadBit(PadLeftTrigger));
+  selvarinth_gamepad(1, 0, 0, 0, 0, 0, 0, 800);
+  Frames(1);
+  EXPECT_EQ(PadButtonsDown(JoystickState), PadBit(PadRightTrigger));
+  // A trigger that reports only that it is pressed is pulled fully.
+  selvarinth_gamepad(1, 1u << 6, 0, 0, 0, 0, 0, 0);
+  Frames(1);
+  EXPECT_EQ(PadButtonsDown(JoystickState), PadBit(PadLeftTrigger));
+  // Up and right together: the direction pad's angle between them.
+  selvarinth_gamepad(1, (1u << 12) | (1u << 15), 0, 0, 0, 0, 0, 0);
+  Frames(1);
+  EXPECT_EQ(JoystickState.Pov[0], 4500u);
+  EXPECT_EQ(PadButtonsDown(JoystickState), PadBit(PadDpUp) | PadBit(PadDpRight));
+  // Down and up again before the frame: the frame sees it, once.
+  selvarinth_gamepad(1, 1u << 2, 0, 0, 0, 0, 0, 0);
+  selvarinth_gamepad(1, 0, 0, 0, 0, 0, 0, 0);
+  Frames(1);
+  EXPECT_EQ(PadButtonsDown(JoystickState), PadBit(PadX));
+  Frames(1);
+  EXPECT_EQ(PadButtonsDown(JoystickState), 0u);
+  // Unplugged while held: let go at once, the sticks at rest.
+  selvarinth_gamepad(1, 1u << 0, 900, 900, 0, 0, 0, 0);
+  Frames(1);
+  selvarinth_gamepad(0, 1u << 0, 900, 900, 0, 0, 0, 0);
+  Frames(1);
+  EXPECT_EQ(PadButtonsDown(JoystickState), 0u);
+  EXPECT_EQ(JoystickState.X, 0);
+  EXPECT_EQ(JoystickState.Pov[0], 0xFFFFFFFFu);
+}
+
+// In the mouse method the left stick moves the hand and A clicks, as on
+// the native programs.
+TEST_F(PageTest, TheGamepadsStickMovesTheHandAndAClicksInTheMouseMethod) {
+  Start(SelvarinthMouse);
+  Frames(1);
+  const int32_t x = CursorX, y = CursorY;
+  selvarinth_gamepad(1, 1u << 0, 1000, 100, 0, 0, 0, 0);  // Y inside the dead zone
+  Frames(2);
+  EXPECT_EQ(CursorX, x + 24);
+  EXPECT_EQ(CursorY, y);
+  EXPECT_EQ(MouseState.Buttons[0], 0x80);
+  selvarinth_gamepad(1, 0, 0, 0, 0, 0, 0, 0);
+  Frames(1);
+  EXPECT_EQ(MouseState.Buttons[0], 0);
+}
+
 TEST_F(PageTest, MouseMotionAddsUpAndAClickBetweenFramesCounts) {
   Start(SelvarinthMouse);
   Frames(1);
@@ -237,12 +334,15 @@ TEST_F(PageTest, ABadGameImageIsRefusedAndTheGameRunsOn) {
       {std::vector<uint8_t>(600000, 0), "SLVR52_F.EXP: the file is 600000 bytes, more than the 524288"},
       {{}, "Can Not Open SLVR52_F.EXP"},
   };
+  // The page puts the player's file name in place of this.
+  EXPECT_STREQ(selvarinth_image_path(), "/selvarinth/SLVR52_F.EXP");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.FirstLine);
     EXPECT_EQ(selvarinth_load_image(c.Image.data(), static_cast<uint32_t>(c.Image.size())), 0);
     const std::string text = selvarinth_error_text();
     EXPECT_EQ(text.rfind(c.FirstLine, 0), 0u) << text;
-    EXPECT_NE(text.find("\nCan Not Load The Game Data From /selvarinth/SLVR52_F.EXP"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("\nCan Not Load The Game Data From ") + selvarinth_image_path()), std::string::npos)
+        << text;
     EXPECT_EQ(std::memcmp(Memory, before.data(), before.size()), 0);
     EXPECT_EQ(selvarinth_running(), 1);
   }
