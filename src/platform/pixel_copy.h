@@ -3,7 +3,9 @@
 // whose surfaces are plain 8-bit pixel arrays in memory (the headless and
 // the SDL backend both keep the chain and its surfaces themselves).
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/display.h"
 
@@ -47,3 +49,19 @@ void StretchPixels(const PixelView& destination, const Rect& destRect, const Pix
 // pixels of index 0 leave the destination unchanged.
 void CopyPixels(const PixelView& destination, int x, int y, const PixelView& source,
                 const Rect* sourceRect, bool keyZero);
+
+// Whether a[0..n-1] equals b[0..n-1], 8 bytes at a time: composition and
+// the web picture compare most of a frame with its copy every frame, and a
+// C library's memcmp may go a byte at a time (the web build's does).
+inline bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+  uint64_t differ = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    differ |= x ^ y;
+  }
+  for (; i < n; ++i) differ |= a[i] ^ b[i];
+  return differ == 0;
+}

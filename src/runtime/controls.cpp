@@ -160,22 +160,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// Bytes that are not printable ASCII as \xHH, for a message.
-std::string Printable(std::string_view text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      shown += c;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    }
-  }
-  return shown;
-}
-
 int ControlNamed(std::string_view name) {
   const std::string upper = Upper(name);
   for (int i = 0; i < ControlCount; ++i)
@@ -237,6 +221,22 @@ bool ParseVolume(std::string_view text, int& volume) {
 
 }  // namespace
 
+std::string PrintableText(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    }
+  }
+  return shown;
+}
+
+
 bool BuiltInControls(std::string_view name, ControlMap& map) {
   const std::string upper = Upper(name);
   if (upper != "KEYPAD" && upper != "LAPTOP") return false;
@@ -295,16 +295,16 @@ bool ApplyControlsText(std::string_view text, std::string_view name, ControlMap&
       messages.push_back(std::string(name) + ':' + std::to_string(number) + ": " + why);
     };
     const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return bad("expected BUTTON = KEY ..., not " + Printable(line));
+    if (eq == std::string_view::npos) return bad("expected BUTTON = KEY ..., not " + PrintableText(line));
     const std::string_view left = Trim(line.substr(0, eq));
     const std::string_view right = Trim(line.substr(eq + 1));
     if (Upper(left) == "VOLUME") {
-      if (!ParseVolume(right, newVolume)) bad("the volume is a whole number 0..100, not " + Printable(right));
+      if (!ParseVolume(right, newVolume)) bad("the volume is a whole number 0..100, not " + PrintableText(right));
       return;
     }
     const int control = ControlNamed(left);
     if (control < 0)
-      return bad("unknown button " + Printable(left) + " (the buttons are those --print-controls lists)");
+      return bad("unknown button " + PrintableText(left) + " (the buttons are those --print-controls lists)");
     Binding bindings[MaxBindings];
     int count = 0;
     for (const std::string_view word : Words(right)) {
@@ -313,15 +313,15 @@ bool ApplyControlsText(std::string_view text, std::string_view name, ControlMap&
       if (plus != std::string_view::npos) {
         const std::string_view first = word.substr(0, plus), second = word.substr(plus + 1);
         if (second.find('+') != std::string_view::npos)
-          return bad("at most two inputs are held together: " + Printable(word));
+          return bad("at most two inputs are held together: " + PrintableText(word));
         b.Held = InputNamed(first);
         b.Press = InputNamed(second);
-        if (!b.Held) return bad("unknown key or pad button " + Printable(first));
-        if (!b.Press) return bad("unknown key or pad button " + Printable(second));
-        if (b.Held == b.Press) return bad("an input held together with itself: " + Printable(word));
+        if (!b.Held) return bad("unknown key or pad button " + PrintableText(first));
+        if (!b.Press) return bad("unknown key or pad button " + PrintableText(second));
+        if (b.Held == b.Press) return bad("an input held together with itself: " + PrintableText(word));
       } else {
         b.Press = InputNamed(word);
-        if (!b.Press) return bad("unknown key or pad button " + Printable(word));
+        if (!b.Press) return bad("unknown key or pad button " + PrintableText(word));
       }
       if (std::find(bindings, bindings + count, b) != bindings + count) continue;
       if (count == MaxBindings)

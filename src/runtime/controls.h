@@ -85,6 +85,9 @@ const char* BuiltInControlNames();
 InputCode InputNamed(std::string_view name);
 // The name InputNamed reads back; "0x.." for a key code without a name.
 std::string InputName(InputCode input);
+// A word or line of a file as a message can show it: bytes that are not
+// printable ASCII as \xHH.
+std::string PrintableText(std::string_view text);
 
 // Applies the file's text over `map`: a control's line replaces its
 // bindings. A bad line is skipped with a message "NAME:LINE: ..." in

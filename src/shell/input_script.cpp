@@ -36,23 +36,6 @@ InputCode ParseInput(std::string_view word) {
   return InputNamed(word);
 }
 
-// The line as it can be shown in a message: bytes that are not printable
-// ASCII as \xHH.
-std::string Printable(std::string_view line) {
-  std::string shown;
-  for (const char c : line) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      shown += c;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      shown += escaped;
-    }
-  }
-  return shown;
-}
-
 bool FileFault(InputScriptError& error, std::string message) {
   error.Line = 0;
   error.Message = std::move(message);
@@ -103,7 +86,7 @@ bool ParseInputScript(std::string_view text, std::string_view name, std::vector<
       if (at > first) words.push_back(line.substr(first, at - first));
     }
     if (words.empty()) continue;
-    auto badLine = [&](const char* why) { return bad(std::string(why) + ": " + Printable(line)); };
+    auto badLine = [&](const char* why) { return bad(std::string(why) + ": " + PrintableText(line)); };
 
     long long frame = 0;
     if (!ParseInteger(words[0], 0, 0xFFFFFFFFll, frame)) return badLine("the line must start with a frame number");

@@ -7,6 +7,7 @@
 #include "board/memory.h"
 #include "board/ports.h"
 #include "data/game_image.h"
+#include "platform/pixel_copy.h"
 #include "runtime/input.h"
 #include "shell/shell_state.h"
 #include "video/display.h"
@@ -102,22 +103,6 @@ uint64_t DirtyCells[TileRows];
 
 constexpr uint64_t ColumnBits(int first, int count) {
   return count >= 64 ? ~0ull : ((1ull << count) - 1) << first;
-}
-
-// Whether a[0..n-1] equals b[0..n-1], 8 bytes at a time: every frame
-// compares most of video memory with its copy, and a C library's memcmp
-// may go a byte at a time (the web build's does).
-bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
-  uint64_t differ = 0;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    differ |= x ^ y;
-  }
-  for (; i < n; ++i) differ |= a[i] ^ b[i];
-  return differ == 0;
 }
 
 // Bits of the bytes of a[0..63] that differ from b[0..63].

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/pixel_copy.h"
 #include "platform/software/software.h"
 #include "platform/web/web.h"
 
@@ -19,19 +20,6 @@ uint64_t SeenChanges = ~uint64_t{0};
 std::vector<uint8_t> ShownIndices;
 PaletteEntry ShownPalette[256];
 uint32_t Colours[256];
-
-bool SameRow(const uint8_t* a, const uint8_t* b, int n) {
-  uint64_t differ = 0;
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    differ |= x ^ y;
-  }
-  for (; i < n; ++i) differ |= a[i] ^ b[i];
-  return differ == 0;
-}
 
 }  // namespace
 
@@ -60,7 +48,7 @@ void UpdatePicture() {
   for (int y = 0; y < Height; ++y) {
     const uint8_t* row = indices + static_cast<size_t>(y) * pitch;
     uint8_t* shown = ShownIndices.data() + static_cast<size_t>(y) * Width;
-    if (!all && SameRow(row, shown, Width)) continue;
+    if (!all && SameBytes(row, shown, static_cast<size_t>(Width))) continue;
     std::memcpy(shown, row, static_cast<size_t>(Width));
     uint32_t* out = Pixels.data() + static_cast<size_t>(y) * Width;
     for (int x = 0; x < Width; ++x) out[x] = Colours[row[x]];
