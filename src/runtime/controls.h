@@ -85,6 +85,10 @@ const char* BuiltInControlNames();
 InputCode InputNamed(std::string_view name);
 // The name InputNamed reads back; "0x.." for a key code without a name.
 std::string InputName(InputCode input);
+// The words of the controls file and of the input script: blanks whatever
+// the locale, names in any case (compared in ASCII upper case).
+bool IsBlank(char c);
+std::string Upper(std::string_view text);
 // A word or line of a file as a message can show it: bytes that are not
 // printable ASCII as \xHH.
 std::string PrintableText(std::string_view text);

@@ -16,16 +16,6 @@
 
 namespace {
 
-// The script's own notion of blank, whatever the locale.
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
 // A key or pad button by its name (runtime/controls.h), or a key code 1..255.
 InputCode ParseInput(std::string_view word) {
   long long code = 0;

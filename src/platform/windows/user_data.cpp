@@ -12,6 +12,29 @@
 
 #include "platform/warning.h"
 
+namespace {
+
+// `folder`, made where missing, when it is a folder and no link; else
+// empty, with `why` naming it.
+std::string FolderOfOurOwn(const std::string& folder, std::string& why) {
+  if (!CreateDirectoryA(folder.c_str(), nullptr)) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS) {
+      why = folder + ": cannot be made (Windows error " + std::to_string(error) + ")";
+      return {};
+    }
+  }
+  const DWORD attributes = GetFileAttributesA(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    why = folder + ": not a folder (a link or a file is in its place)";
+    return {};
+  }
+  return folder;
+}
+
+}  // namespace
+
 bool IsRegularFileAt(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
@@ -31,21 +54,7 @@ std::string UserDataFolder(const char* program, std::string& why) {
     why = "LOCALAPPDATA, the user's application data folder, is not set";
     return {};
   }
-  const std::string folder = std::string(base) + "\\" + program;
-  if (!CreateDirectoryA(folder.c_str(), nullptr)) {
-    const DWORD error = GetLastError();
-    if (error != ERROR_ALREADY_EXISTS) {
-      why = folder + ": cannot be made (Windows error " + std::to_string(error) + ")";
-      return {};
-    }
-  }
-  const DWORD attributes = GetFileAttributesA(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-      (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    why = folder + ": not a folder (a link or a file is in its place)";
-    return {};
-  }
-  return folder;
+  return FolderOfOurOwn(std::string(base) + "\\" + program, why);
 }
 
 std::string UserSettingsFile(const char* name, const char* dataFolder) {
@@ -67,18 +76,7 @@ std::string UserPicturesFolder(std::string& why) {
     why = "the user's Pictures folder is not known";
     return {};
   }
-  const std::string folder = std::string(base) + "\\selvarinth";
-  if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-    why = folder + ": cannot be made (Windows error " + std::to_string(GetLastError()) + ")";
-    return {};
-  }
-  const DWORD attributes = GetFileAttributesA(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-      (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    why = folder + ": not a folder (a link or a file is in its place)";
-    return {};
-  }
-  return folder;
+  return FolderOfOurOwn(std::string(base) + "\\selvarinth", why);
 }
 
 void ReportSettingsProblems(const std::string& text) {
