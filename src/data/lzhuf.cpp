@@ -84,8 +84,16 @@ inline void CopyMatch(uint8_t* out, size_t distance, size_t run) {
   if (distance >= 8) {
     // Each 8-byte piece reads only bytes written before it.
     for (; k + 8 <= run; k += 8) std::memcpy(out + k, from + k, 8);
+    for (; k < run; ++k) out[k] = from[k];
+    return;
   }
-  for (; k < run; ++k) out[k] = from[k];
+  // Closer than 8 bytes, the match repeats its first `distance` bytes: 8
+  // of them in a row are put down at every whole number of repeats.
+  uint8_t pattern[8];
+  for (size_t i = 0; i < 8; ++i) pattern[i] = i < distance ? from[i] : pattern[i - distance];
+  const size_t step = 8 - 8 % distance;
+  for (; k + 8 <= run; k += step) std::memcpy(out + k, pattern, 8);
+  for (size_t i = 0; k < run; ++k, ++i) out[k] = pattern[i];
 }
 
 // Most significant bit first, from a 64-bit buffer whose top Count bits are
