@@ -28,6 +28,36 @@ constexpr std::array<uint8_t, 256> MakeFinalRemap() {
 }
 constexpr std::array<uint8_t, 256> FinalRemap = MakeFinalRemap();
 
+// The stored picture and the labels use only the picture indices 0..7,
+// which map to 0 and 249..255: index v (1..7) to 248 + v.
+constexpr bool LowIndicesAddUp() {
+  if (FinalRemap[0] != 0) return false;
+  for (int v = 1; v < 8; ++v)
+    if (FinalRemap[v] != 248 + v) return false;
+  return true;
+}
+static_assert(LowIndicesAddUp());
+
+// Remaps every pixel, eight at a time where all eight are below 8.
+void RemapPixels(uint8_t* pixels, size_t count) {
+  constexpr uint64_t Ones = 0x0101010101010101u;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, pixels + i, 8);
+    if ((word & 0xF8 * Ones) != 0) {
+      for (size_t k = i; k < i + 8; ++k) pixels[k] = FinalRemap[pixels[k]];
+      continue;
+    }
+    // Bit 7 of each byte of word + 0x7F..7F is set where that byte is not 0
+    // (no byte carries into the next: all are below 8).
+    const uint64_t notZero = ((word + 0x7F * Ones) & 0x80 * Ones) >> 7;
+    word += notZero * 0xF8;
+    std::memcpy(pixels + i, &word, 8);
+  }
+  for (; i < count; ++i) pixels[i] = FinalRemap[pixels[i]];
+}
+
 // The rows a label's text can touch: text is drawn in the FontHeight rows
 // from its top, clipped to the picture.
 struct RowBand {
@@ -99,6 +129,5 @@ void FinishFramePicture(uint8_t* pixels, int32_t width, int32_t height, int useC
     for (int i = 0; i < FrameLabelCount; ++i)
       if (StringTable[i].Group == group) ReplaceInRows(pixels, width, rows[i], 0, LabelGroupColour[group]);
   }
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  for (size_t i = 0; i < count; ++i) pixels[i] = FinalRemap[pixels[i]];
+  RemapPixels(pixels, static_cast<size_t>(width) * static_cast<size_t>(height));
 }
