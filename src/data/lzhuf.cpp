@@ -1,5 +1,6 @@
 #include "data/lzhuf.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -228,8 +229,24 @@ inline void UpdateTree(LzhufTree& tree, unsigned symbol) {
 void LzhufTreeUpdate(LzhufTree& tree, unsigned symbol) { UpdateTree(tree, symbol); }
 
 uint32_t ByteSum(const uint8_t* bytes, size_t count) {
+  constexpr uint64_t EvenBytes = 0x00FF00FF00FF00FFu;
   uint32_t sum = 0;
-  for (size_t i = 0; i < count; ++i) sum += bytes[i];
+  size_t i = 0;
+  // Eight bytes at a time into four 16-bit lanes, two bytes a lane each
+  // time; 128 times at most 510 still fits a lane, so they are added up
+  // after every 128 words. The order of the bytes in a word does not matter.
+  while (count - i >= 8) {
+    const size_t words = std::min<size_t>((count - i) / 8, 128);
+    uint64_t lanes = 0;
+    for (size_t w = 0; w < words; ++w, i += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      lanes += (word & EvenBytes) + (word >> 8 & EvenBytes);
+    }
+    lanes = (lanes & 0x0000FFFF0000FFFFu) + (lanes >> 16 & 0x0000FFFF0000FFFFu);
+    sum += static_cast<uint32_t>(lanes) + static_cast<uint32_t>(lanes >> 32);
+  }
+  for (; i < count; ++i) sum += bytes[i];
   return sum;
 }
 

@@ -117,6 +117,19 @@ TEST(PackedBlock, WrongSumKeepsTheBytesAndMovesPast) {
   EXPECT_EQ(u.Cursor.StoredSum, u.Cursor.DecodedSum ^ 1);
 }
 
+TEST(PackedBlock, SumOfEveryShortLengthAndStart) {
+  // Bytes of 0xFF fill the sum's partial counts fastest; every start and
+  // length around its word and group sizes (8 and 1024 bytes).
+  Bytes bytes(4200, 0xFF);
+  for (size_t i = 0; i < 20; i += 3) bytes[i] = static_cast<uint8_t>(i * 7);
+  for (size_t start = 0; start < 9; ++start)
+    for (size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 1023, 1024, 1025, 1031, 2048, 4100}) {
+      uint32_t plain = 0;
+      for (size_t i = start; i < start + length; ++i) plain += bytes[i];
+      ASSERT_EQ(ByteSum(bytes.data() + start, length), plain) << "start " << start << " length " << length;
+    }
+}
+
 TEST(PackedBlock, SumWrapsAt32Bits) {
   // 0xFF × 16843010 = 0x1_0000_00FE
   const Bytes ff(16843010, 0xFF);
