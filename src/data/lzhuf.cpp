@@ -91,7 +91,25 @@ inline void CopyMatch(uint8_t* out, size_t distance, size_t run) {
   // Closer than 8 bytes, the match repeats its first `distance` bytes: 8
   // of them in a row are put down at every whole number of repeats.
   uint8_t pattern[8];
-  for (size_t i = 0; i < 8; ++i) pattern[i] = i < distance ? from[i] : pattern[i - distance];
+  if (distance == 1 || distance == 2 || distance == 4) {
+    // One copy of the repeat spread over the word by a multiplication: the
+    // same bytes in memory on either byte order.
+    uint64_t word;
+    if (distance == 1) {
+      word = from[0] * 0x0101010101010101u;
+    } else if (distance == 2) {
+      uint16_t two;
+      std::memcpy(&two, from, 2);
+      word = two * 0x0001000100010001u;
+    } else {
+      uint32_t four;
+      std::memcpy(&four, from, 4);
+      word = four * 0x0000000100000001u;
+    }
+    std::memcpy(pattern, &word, 8);
+  } else {
+    for (size_t i = 0; i < 8; ++i) pattern[i] = i < distance ? from[i] : pattern[i - distance];
+  }
   const size_t step = 8 - 8 % distance;
   for (; k + 8 <= run; k += step) std::memcpy(out + k, pattern, 8);
   for (size_t i = 0; k < run; ++k, ++i) out[k] = pattern[i];
