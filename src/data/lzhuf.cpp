@@ -168,6 +168,10 @@ struct BitReader {
   size_t Consumed(const uint8_t* start) const {
     return (static_cast<size_t>(Next - start) + ZeroBytes) * 8 - Count;
   }
+
+  // Whether more bits were taken than the `bits` from `start` to End; never
+  // before a zero byte has been fed.
+  bool Overrun(const uint8_t* start, size_t bits) const { return ZeroBytes != 0 && Consumed(start) > bits; }
 };
 
 }  // namespace
@@ -297,7 +301,7 @@ size_t LzhufDecode(const uint8_t* block, size_t available, uint8_t* destination,
     UpdateTree(tree, symbol);
 
     if (symbol < 256) {
-      if (in.Consumed(stream) > streamBits) break;
+      if (in.Overrun(stream, streamBits)) break;
       destination[written++] = static_cast<uint8_t>(symbol);
       continue;
     }
@@ -307,7 +311,7 @@ size_t LzhufDecode(const uint8_t* block, size_t available, uint8_t* destination,
     const unsigned extra = LzPositionCode.Length[code] - 2u;
     code = code << extra | in.Take(extra);
     const unsigned position = upper << 6 | (code & 63);
-    if (in.Consumed(stream) > streamBits) break;
+    if (in.Overrun(stream, streamBits)) break;
 
     const size_t distance = size_t{position} + 1;  // 1..LzRingSize
     size_t run = symbol - 256 + LzThreshold + 1;
