@@ -33,6 +33,26 @@ void DecodeGraphicsBlock(benchmark::State& state) {
 }
 BENCHMARK(DecodeGraphicsBlock)->Unit(benchmark::kMillisecond);
 
+// Graphics of runs and short repeats, as in the speed test's busy image:
+// tiles whose every other byte is 0, reel rows of one index. Mostly
+// matches that overlap their own output a byte or two back.
+void DecodeRepetitiveBlock(benchmark::State& state) {
+  std::vector<uint8_t> data(524288);
+  for (size_t i = 0; i < data.size(); ++i)
+    data[i] = state.range(0) == 0 ? static_cast<uint8_t>(i % 2 ? 0 : 1 + i / 64 % 200)
+                                  : static_cast<uint8_t>(1 + (i / 8 + i / 256) % 240);
+  const std::vector<uint8_t> block = PackBlock(data);
+  std::vector<uint8_t> out(data.size());
+  for (auto _ : state) {
+    BlockCursor cursor{block.data(), block.data() + block.size()};
+    if (!UnpackBlock(cursor, out.data(), out.size())) state.SkipWithError("block did not unpack");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+  state.counters["packed_bytes"] = static_cast<double>(block.size());
+}
+BENCHMARK(DecodeRepetitiveBlock)->ArgName("reels")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void LoadFullGameImage(benchmark::State& state) {
   std::vector<uint8_t> image;
   std::string error;

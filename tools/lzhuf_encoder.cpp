@@ -119,14 +119,49 @@ class MatchFinder {
   uint32_t head_[1u << HashBits];
 };
 
+const PositionEncoding& Positions() {
+  static const PositionEncoding positions = MakePositionEncoding();
+  return positions;
+}
+
+void PutMatch(BitWriter& out, LzhufTree& tree, size_t length, size_t distance) {
+  PutSymbol(out, tree, static_cast<unsigned>(length - LzThreshold - 1 + 256));
+  const unsigned position = static_cast<unsigned>(distance - 1);
+  out.Put(Positions().Code[position >> 6], Positions().Bits[position >> 6]);
+  out.Put(position & 63, 6);
+}
+
+void PutLength(std::vector<uint8_t>& block, uint32_t length) {
+  for (int b = 0; b < 4; ++b) block[b] = static_cast<uint8_t>(length >> (8 * b));
+}
+
+void PutPaddingAndSum(std::vector<uint8_t>& block, uint32_t sum) {
+  while (block.size() % 4 != 0) block.push_back(0);
+  for (int b = 0; b < 4; ++b) block.push_back(static_cast<uint8_t>(sum >> (8 * b)));
+}
+
 }  // namespace
 
-std::vector<uint8_t> PackBlock(const uint8_t* data, size_t size) {
-  static const PositionEncoding positions = MakePositionEncoding();
-
+std::vector<uint8_t> PackTokens(const std::vector<LzToken>& tokens, uint32_t length, uint32_t sum) {
   std::vector<uint8_t> block(4);
-  const uint32_t length = static_cast<uint32_t>(size);
-  for (int b = 0; b < 4; ++b) block[b] = static_cast<uint8_t>(length >> (8 * b));
+  PutLength(block, length);
+  LzhufTree tree;
+  LzhufTreeReset(tree);
+  BitWriter out(block);
+  for (const LzToken& token : tokens) {
+    if (token.Length == 1)
+      PutSymbol(out, tree, token.Byte);
+    else
+      PutMatch(out, tree, token.Length, token.Distance);
+  }
+  out.Flush();
+  PutPaddingAndSum(block, sum);
+  return block;
+}
+
+std::vector<uint8_t> PackBlock(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> block(4);
+  PutLength(block, static_cast<uint32_t>(size));
 
   // The text the decoder's ring sees: the spaces it starts with, then the data.
   std::vector<uint8_t> text(LzRingStart + size, ' ');
@@ -143,10 +178,7 @@ std::vector<uint8_t> PackBlock(const uint8_t* data, size_t size) {
     size_t matchLength, distance;
     finder->Find(at, limit, matchLength, distance);
     if (matchLength > LzThreshold) {
-      PutSymbol(out, tree, static_cast<unsigned>(matchLength - LzThreshold - 1 + 256));
-      const unsigned position = static_cast<unsigned>(distance - 1);
-      out.Put(positions.Code[position >> 6], positions.Bits[position >> 6]);
-      out.Put(position & 63, 6);
+      PutMatch(out, tree, matchLength, distance);
     } else {
       matchLength = 1;
       PutSymbol(out, tree, text[at]);
@@ -155,9 +187,6 @@ std::vector<uint8_t> PackBlock(const uint8_t* data, size_t size) {
     at += matchLength;
   }
   out.Flush();
-
-  while (block.size() % 4 != 0) block.push_back(0);
-  const uint32_t sum = ByteSum(data, size);
-  for (int b = 0; b < 4; ++b) block.push_back(static_cast<uint8_t>(sum >> (8 * b)));
+  PutPaddingAndSum(block, ByteSum(data, size));
   return block;
 }

@@ -1,5 +1,6 @@
 #include "data/lzhuf.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -55,12 +56,64 @@ void Rebuild(LzhufTree& tree) {
 }
 
 // Decoder state between the calls of one block; reset for every block.
+// The ring is not kept apart: every byte written in the last LzRingSize
+// places is in the destination already, so a match reads it there, and the
+// ring's preset bytes (spaces, then zeros in the LzLongestMatch places
+// from LzRingStart) are what a match reaches before the first byte.
 struct Decoder {
   LzhufTree Tree;
-  uint8_t Ring[LzRingSize];
 };
 
 Decoder DecoderState;
+
+// The ring's preset byte `behind` places (1..LzRingSize) before the first
+// byte written.
+inline uint8_t PresetRingByte(size_t behind) {
+  return behind > LzRingStart ? uint8_t{0} : uint8_t{' '};
+}
+
+// Copies a match of `run` bytes that starts `distance` bytes back in
+// `out`, which holds at least `distance` bytes before it. Forward, so that
+// a match overlapping its own output repeats bytes.
+inline void CopyMatch(uint8_t* out, size_t distance, size_t run) {
+  const uint8_t* from = out - distance;
+  if (distance >= run) {
+    std::memcpy(out, from, run);
+    return;
+  }
+  size_t k = 0;
+  if (distance >= 8) {
+    // Each 8-byte piece reads only bytes written before it.
+    for (; k + 8 <= run; k += 8) std::memcpy(out + k, from + k, 8);
+    for (; k < run; ++k) out[k] = from[k];
+    return;
+  }
+  // Closer than 8 bytes, the match repeats its first `distance` bytes: 8
+  // of them in a row are put down at every whole number of repeats.
+  uint8_t pattern[8];
+  if (distance == 1 || distance == 2 || distance == 4) {
+    // One copy of the repeat spread over the word by a multiplication: the
+    // same bytes in memory on either byte order.
+    uint64_t word;
+    if (distance == 1) {
+      word = from[0] * 0x0101010101010101u;
+    } else if (distance == 2) {
+      uint16_t two;
+      std::memcpy(&two, from, 2);
+      word = two * 0x0001000100010001u;
+    } else {
+      uint32_t four;
+      std::memcpy(&four, from, 4);
+      word = four * 0x0000000100000001u;
+    }
+    std::memcpy(pattern, &word, 8);
+  } else {
+    for (size_t i = 0; i < 8; ++i) pattern[i] = i < distance ? from[i] : pattern[i - distance];
+  }
+  const size_t step = 8 - 8 % distance;
+  for (; k + 8 <= run; k += step) std::memcpy(out + k, pattern, 8);
+  for (size_t i = 0; k < run; ++k, ++i) out[k] = pattern[i];
+}
 
 // Most significant bit first, from a 64-bit buffer whose top Count bits are
 // the next bits of the stream. Past the end of the data it feeds zero bytes
@@ -115,6 +168,10 @@ struct BitReader {
   size_t Consumed(const uint8_t* start) const {
     return (static_cast<size_t>(Next - start) + ZeroBytes) * 8 - Count;
   }
+
+  // Whether more bits were taken than the `bits` from `start` to End; never
+  // before a zero byte has been fed.
+  bool Overrun(const uint8_t* start, size_t bits) const { return ZeroBytes != 0 && Consumed(start) > bits; }
 };
 
 }  // namespace
@@ -136,15 +193,43 @@ void LzhufTreeReset(LzhufTree& tree) {
   tree.Parent[LzRoot] = 0;
 }
 
-void LzhufTreeUpdate(LzhufTree& tree, unsigned symbol) {
+namespace {
+
+// The last node from `first` on whose count is below k, given that
+// Count[first] is. Counts never fall from one node to the next and the
+// sentinel is above every k, so after a few steps one at a time (the usual
+// run of equal counts is short) the search gallops and then halves: the
+// run of leaves that all start at 1 is 314 nodes long.
+inline unsigned LastBelow(const LzhufTree& tree, unsigned first, uint32_t k) {
+  unsigned below = first;
+  for (int step = 0; step < 4; ++step) {
+    if (tree.Count[below + 1] >= k) return below;
+    ++below;
+  }
+  unsigned notBelow = below + 1, stride = 2;
+  while (tree.Count[notBelow] < k) {
+    below = notBelow;
+    notBelow = below + stride > LzNodes ? LzNodes : below + stride;
+    stride *= 2;
+  }
+  while (notBelow - below > 1) {
+    const unsigned middle = below + (notBelow - below) / 2;
+    if (tree.Count[middle] < k)
+      below = middle;
+    else
+      notBelow = middle;
+  }
+  return below;
+}
+
+inline void UpdateTree(LzhufTree& tree, unsigned symbol) {
   if (tree.Count[LzRoot] == LzMaxCount) Rebuild(tree);
   unsigned x = tree.Parent[symbol + LzNodes];
   do {
     const uint32_t k = ++tree.Count[x];
     if (k > tree.Count[x + 1]) {
       // Swap x with the last node of the run it has just outgrown.
-      unsigned l = x + 1;
-      while (k > tree.Count[l + 1]) ++l;
+      const unsigned l = LastBelow(tree, x + 1, k);
       tree.Count[x] = tree.Count[l];
       tree.Count[l] = k;
       const unsigned i = tree.Child[x];
@@ -161,9 +246,29 @@ void LzhufTreeUpdate(LzhufTree& tree, unsigned symbol) {
   } while (x != 0);
 }
 
+}  // namespace
+
+void LzhufTreeUpdate(LzhufTree& tree, unsigned symbol) { UpdateTree(tree, symbol); }
+
 uint32_t ByteSum(const uint8_t* bytes, size_t count) {
+  constexpr uint64_t EvenBytes = 0x00FF00FF00FF00FFu;
   uint32_t sum = 0;
-  for (size_t i = 0; i < count; ++i) sum += bytes[i];
+  size_t i = 0;
+  // Eight bytes at a time into four 16-bit lanes, two bytes a lane each
+  // time; 128 times at most 510 still fits a lane, so they are added up
+  // after every 128 words. The order of the bytes in a word does not matter.
+  while (count - i >= 8) {
+    const size_t words = std::min<size_t>((count - i) / 8, 128);
+    uint64_t lanes = 0;
+    for (size_t w = 0; w < words; ++w, i += 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes + i, 8);
+      lanes += (word & EvenBytes) + (word >> 8 & EvenBytes);
+    }
+    lanes = (lanes & 0x0000FFFF0000FFFFu) + (lanes >> 16 & 0x0000FFFF0000FFFFu);
+    sum += static_cast<uint32_t>(lanes) + static_cast<uint32_t>(lanes >> 32);
+  }
+  for (; i < count; ++i) sum += bytes[i];
   return sum;
 }
 
@@ -181,32 +286,23 @@ size_t LzhufDecode(const uint8_t* block, size_t available, uint8_t* destination,
   }
   fault = BlockFault::None;
 
-  Decoder& d = DecoderState;
-  LzhufTreeReset(d.Tree);
-  std::memset(d.Ring, ' ', LzRingStart);
-  // Never read by a stream from a proper encoder; cleared so that any other
-  // stream still decodes to the same bytes every time.
-  std::memset(d.Ring + LzRingStart, 0, LzRingSize - LzRingStart);
+  LzhufTree& tree = DecoderState.Tree;
+  LzhufTreeReset(tree);
 
   const uint8_t* stream = block + 4;
   const size_t streamBits = (available - 4) * 8;
   BitReader in{stream, block + available};
-  LzhufTree& tree = d.Tree;
-  uint8_t* ring = d.Ring;
-  unsigned r = LzRingStart;
   size_t written = 0;
 
   while (written < length) {
     unsigned n = tree.Child[LzRoot];
     while (n < LzNodes) n = tree.Child[n + in.Bit()];
     const unsigned symbol = n - LzNodes;
-    LzhufTreeUpdate(tree, symbol);
+    UpdateTree(tree, symbol);
 
     if (symbol < 256) {
-      if (in.Consumed(stream) > streamBits) break;
+      if (in.Overrun(stream, streamBits)) break;
       destination[written++] = static_cast<uint8_t>(symbol);
-      ring[r] = static_cast<uint8_t>(symbol);
-      r = (r + 1) & LzRingMask;
       continue;
     }
 
@@ -215,21 +311,22 @@ size_t LzhufDecode(const uint8_t* block, size_t available, uint8_t* destination,
     const unsigned extra = LzPositionCode.Length[code] - 2u;
     code = code << extra | in.Take(extra);
     const unsigned position = upper << 6 | (code & 63);
-    if (in.Consumed(stream) > streamBits) break;
+    if (in.Overrun(stream, streamBits)) break;
 
-    unsigned from = (r - position - 1) & LzRingMask;
+    const size_t distance = size_t{position} + 1;  // 1..LzRingSize
     size_t run = symbol - 256 + LzThreshold + 1;
     if (run > length - written) {
       run = length - written;
       fault = BlockFault::MatchPastEnd;
     }
-    for (size_t k = 0; k < run; ++k) {
-      const uint8_t byte = ring[from];
-      destination[written++] = byte;
-      ring[r] = byte;
-      r = (r + 1) & LzRingMask;
-      from = (from + 1) & LzRingMask;
+    // The part of the match that lies before the first byte written.
+    while (run > 0 && written < distance) {
+      destination[written] = PresetRingByte(distance - written);
+      ++written;
+      --run;
     }
+    if (run > 0) CopyMatch(destination + written, distance, run);
+    written += run;
     if (fault != BlockFault::None) break;
   }
 

@@ -67,6 +67,32 @@ TEST(FramePicture, AStoredPlaceholderIndexEndsTransparent) {
   EXPECT_EQ(px[6], 251);
 }
 
+// The finished picture is the one that whole-picture passes give: the hole
+// set aside, each group drawn and recoloured, the hole back, every index
+// remapped. Checked on the stored picture and on one with 0s and
+// placeholders everywhere, the label rows included.
+TEST(FramePicture, FinishedAsByWholePicturePasses) {
+  auto byWholePasses = [](std::vector<uint8_t> px, int chinese) {
+    auto replace = [&](uint8_t from, uint8_t to) { std::replace(px.begin(), px.end(), from, to); };
+    replace(0, 255);
+    for (int group = 1; group <= LabelGroupCount; ++group) {
+      DrawLabelGroup(px.data(), FramePictureWidth, FramePictureHeight, group, chinese);
+      replace(0, LabelGroupColour[group]);
+    }
+    replace(255, 0);
+    for (uint8_t& p : px) p = FrameRemapTable[p];
+    return px;
+  };
+  std::vector<uint8_t> speckled(FramePictureWidth * FramePictureHeight);
+  for (size_t i = 0; i < speckled.size(); ++i) speckled[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+  for (const std::vector<uint8_t>& stored : {StoredFrame(), speckled})
+    for (int chinese : {0, 1}) {
+      std::vector<uint8_t> px = stored;
+      FinishFramePicture(px.data(), FramePictureWidth, FramePictureHeight, chinese);
+      EXPECT_TRUE(px == byWholePasses(stored, chinese)) << "chinese " << chinese;
+    }
+}
+
 TEST(FramePicture, RemapTableFollowsItsRuns) {
   const struct {
     int Index, Entry;

@@ -117,6 +117,19 @@ TEST(PackedBlock, WrongSumKeepsTheBytesAndMovesPast) {
   EXPECT_EQ(u.Cursor.StoredSum, u.Cursor.DecodedSum ^ 1);
 }
 
+TEST(PackedBlock, SumOfEveryShortLengthAndStart) {
+  // Bytes of 0xFF fill the sum's partial counts fastest; every start and
+  // length around its word and group sizes (8 and 1024 bytes).
+  Bytes bytes(4200, 0xFF);
+  for (size_t i = 0; i < 20; i += 3) bytes[i] = static_cast<uint8_t>(i * 7);
+  for (size_t start = 0; start < 9; ++start)
+    for (size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 1023, 1024, 1025, 1031, 2048, 4100}) {
+      uint32_t plain = 0;
+      for (size_t i = start; i < start + length; ++i) plain += bytes[i];
+      ASSERT_EQ(ByteSum(bytes.data() + start, length), plain) << "start " << start << " length " << length;
+    }
+}
+
 TEST(PackedBlock, SumWrapsAt32Bits) {
   // 0xFF × 16843010 = 0x1_0000_00FE
   const Bytes ff(16843010, 0xFF);
@@ -188,6 +201,112 @@ TEST(PackedBlockVectors, PackerWritesTheSameBits) {
   EXPECT_EQ(PackBlock(vectors[1].Expected), vectors[1].Block);
   EXPECT_EQ(PackBlock(vectors[2].Expected), vectors[2].Block);
   EXPECT_EQ(PackBlock(vectors[4].Expected), vectors[4].Block);
+}
+
+// What a token stream decodes to by the plain rules: a 4096-byte ring of
+// spaces whose last 60 places are zero, written from place 4036 on.
+Bytes RingDecode(const std::vector<LzToken>& tokens) {
+  uint8_t ring[4096];
+  std::memset(ring, ' ', 4036);
+  std::memset(ring + 4036, 0, 60);
+  unsigned r = 4036;
+  Bytes out;
+  for (const LzToken& t : tokens) {
+    if (t.Length == 1) {
+      out.push_back(t.Byte);
+      ring[r] = t.Byte;
+      r = (r + 1) & 4095;
+      continue;
+    }
+    for (unsigned k = 0, from = (r - t.Distance) & 4095; k < t.Length; ++k, from = (from + 1) & 4095) {
+      const uint8_t byte = ring[from];
+      out.push_back(byte);
+      ring[r] = byte;
+      r = (r + 1) & 4095;
+    }
+  }
+  return out;
+}
+
+LzToken Literal(uint8_t byte) { return {byte, 1, 0}; }
+LzToken Match(unsigned length, unsigned distance) { return {0, length, distance}; }
+
+std::vector<LzToken> Literals(size_t count, unsigned seed) {
+  std::vector<LzToken> tokens;
+  for (size_t i = 0; i < count; ++i) tokens.push_back(Literal(static_cast<uint8_t>((i * 37 + seed) * 11 + 1)));
+  return tokens;
+}
+
+struct TokenCase {
+  std::string Name;
+  std::vector<LzToken> Tokens;
+};
+
+// Matches of every shape the copy treats apart: overlapping their own
+// output at each short distance, reaching back before the first byte (into
+// the spaces and into the zero places a proper packer never reads), across
+// the ring's wrap, and a random stream long enough for several rebuilds.
+std::vector<TokenCase> TokenCases() {
+  std::vector<TokenCase> cases;
+  {
+    TokenCase c{"every length at distances 1 to 20", Literals(20, 1)};
+    for (unsigned distance = 1; distance <= 20; ++distance)
+      for (unsigned length = 3; length <= 60; ++length) c.Tokens.push_back(Match(length, distance));
+    cases.push_back(c);
+  }
+  // Each reach back starts a block of its own, so that it lands where it
+  // is meant to: `written` bytes in, `distance` back.
+  for (unsigned written : {0u, 1u, 5u, 30u, 59u, 60u})
+    for (unsigned distance : {1u, 2u, 7u, 8u, 9u, 31u, 60u, 61u, 100u, 4036u, 4037u, 4038u, 4095u, 4096u}) {
+      if (distance <= written) continue;
+      TokenCase c{"from " + std::to_string(distance) + " back after " + std::to_string(written),
+                  Literals(written, 2)};
+      for (unsigned length : {60u, 3u, 8u, 9u, 31u}) c.Tokens.push_back(Match(length, distance));
+      cases.push_back(c);
+    }
+  {
+    TokenCase c{"across the wrap", Literals(5000, 3)};
+    for (unsigned distance : {4096u, 4095u, 4000u, 64u, 9u})
+      for (int i = 0; i < 80; ++i) c.Tokens.push_back(Match(3 + (i * 7) % 58, distance));
+    cases.push_back(c);
+  }
+  {
+    TokenCase c{"random", {}};
+    uint32_t state = 12345;
+    auto next = [&] { return state = state * 1103515245u + 12345u, state >> 8; };
+    for (int i = 0; i < 120000; ++i) {
+      const uint32_t v = next();
+      if (v % 3 == 0)
+        c.Tokens.push_back(Literal(static_cast<uint8_t>(v >> 4)));
+      else
+        c.Tokens.push_back(Match(3 + (v >> 2) % 58, v % 5 == 0 ? 1 + (v >> 9) % 16 : 1 + (v >> 9) % 4096));
+    }
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+TEST(PackedBlockTokens, DecodeAsTheRingDoes) {
+  for (const TokenCase& c : TokenCases()) {
+    SCOPED_TRACE(c.Name);
+    const Bytes expected = RingDecode(c.Tokens);
+    const uint32_t length = static_cast<uint32_t>(expected.size());
+    const Bytes block = PackTokens(c.Tokens, length, ByteSum(expected.data(), expected.size()));
+    const Unpacked u = Unpack(block, expected.size());
+    EXPECT_EQ(u.Result, 1);
+    EXPECT_EQ(u.Cursor.Fault, BlockFault::None);
+    EXPECT_EQ(u.Consumed, block.size());
+    EXPECT_TRUE(u.Data == expected);
+    // Stated shorter, the stream's bytes still come out up to that length
+    // and the match that runs over is cut there.
+    if (c.Tokens.back().Length > 1) {
+      const uint32_t shorter = length - 1;
+      const Unpacked cut = Unpack(PackTokens(c.Tokens, shorter, 0), expected.size());
+      EXPECT_EQ(cut.Cursor.Fault, BlockFault::MatchPastEnd);
+      EXPECT_TRUE(std::equal(expected.begin(), expected.end() - 1, cut.Data.begin()));
+      EXPECT_EQ(cut.Data.back(), 0xEE);
+    }
+  }
 }
 
 // A block with a stated length of `length` and the stream of `source`.

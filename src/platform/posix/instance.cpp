@@ -58,10 +58,13 @@ InstanceFound DataLockClaim(const char* lockPath, const char* title, char* other
     return InstanceFound::CannotTell;
   }
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    // Written over the old title and then cut to length: emptying the file
+    // first would have the file system free its block and take one again
+    // at every start. The title only names this copy in another's message.
     const size_t length = std::strlen(title);
-    if (ftruncate(fd, 0) == 0) {
-      ssize_t written = pwrite(fd, title, length, 0);
-      (void)written;  // the title only names this copy in another's message
+    if (pwrite(fd, title, length, 0) == static_cast<ssize_t>(length)) {
+      const int cut = ftruncate(fd, static_cast<off_t>(length));
+      (void)cut;
     }
     LockFile = fd;
     return InstanceFound::Alone;
