@@ -217,11 +217,29 @@ inline void Over64(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
   for (int row = 0; row < 8; row += 2) Over16(dest + row * FrameWidth, tile + 8 * row, layer + 8 * row);
 }
 
+// A cell across the seam of two map tiles: rows inTile..31 of `layer`, then
+// rows 0.. of `next`. Each pair of layer rows is loaded as two 8-byte rows,
+// not gathered through memory first: a 16-byte load of bytes that were just
+// stored in other pieces waits for the stores to reach the cache.
+inline void OverSeam(uint8_t* dest, const uint8_t* tile, const uint8_t* layer, const uint8_t* next,
+                     unsigned inTile) {
+  using Rows2 = uint64_t __attribute__((vector_size(16)));
+  const auto row = [&](unsigned line) { return line < 32 ? layer + 8 * line : next + 8 * (line - 32); };
+  for (unsigned r = 0; r < 8; r += 2) {
+    uint64_t a, b;
+    std::memcpy(&a, row(inTile + r), 8);
+    std::memcpy(&b, row(inTile + r + 1), 8);
+    Pixels16 t;
+    std::memcpy(&t, tile + 8 * r, 16);
+    Over16(dest + r * FrameWidth, t, reinterpret_cast<Pixels16>(Rows2{a, b}));
+  }
+}
+
 // Cell rows firstRow..endRow - 1 of column k of window `w`, every cell, as
 // after a scroll: one walk down the column, a cell at a time. The layer's
 // line moves on 8 a cell; where its 32 lines end, the cell of the next map
 // tile row is read (after line 255, tile row 0), and a cell across the seam
-// takes its layer rows from both tiles, gathered into one run of 64 bytes.
+// takes its layer rows from both tiles.
 void DrawWindowColumn(const LayerWindow& w, int k, int firstRow, int endRow) {
   const int c = w.X0 / 8 + k;
   const uint8_t* mapColumn = Memory + w.MapBase + k;
@@ -242,13 +260,9 @@ void DrawWindowColumn(const LayerWindow& w, int k, int firstRow, int endRow) {
       if (inTile == 24) layer = layerTile(line >> 5);
       continue;
     }
-    // Rows inTile..31 of this tile, then rows 0.. of the next: the last 8
-    // rows of the one and the first 8 of the other side by side.
-    alignas(16) uint8_t both[128];
-    std::memcpy(both, layer + 24 * 8, 64);
-    layer = layerTile(line >> 5);
-    std::memcpy(both + 64, layer, 64);
-    Over64(dest, tile, both + (inTile - 24) * 8);
+    const uint8_t* next = layerTile(line >> 5);
+    OverSeam(dest, tile, layer, next, inTile);
+    layer = next;
   }
 }
 
@@ -257,8 +271,7 @@ void DrawWindowColumn(const LayerWindow& w, int k, int firstRow, int endRow) {
 // columns are walked): each column's line is worked out once at the band's
 // top and its map cell read once for each tile row of the map that a dirty
 // cell shows. A cell whose 8 lines cross into the next tile row (or past
-// line 255 into tile row 0) takes its layer rows from both tiles, gathered
-// into one run of 64 bytes.
+// line 255 into tile row 0) takes its layer rows from both tiles.
 constexpr int BandCellRows = 7;  // 56 buffer rows, 28 KB: one reel
 
 void DrawWindowCells(const LayerWindow& w) {
@@ -300,12 +313,8 @@ void DrawWindowCells(const LayerWindow& w) {
           Over64(dest, tile, layerTile(line >> 5) + inTile * 8);
           continue;
         }
-        // Rows inTile..31 of this tile, then rows 0.. of the next: the last
-        // 8 rows of the one and the first 8 of the other side by side.
-        alignas(16) uint8_t both[128];
-        std::memcpy(both, layerTile(line >> 5) + 24 * 8, 64);
-        std::memcpy(both + 64, layerTile(((line >> 5) + 1) & 7), 64);
-        Over64(dest, tile, both + (inTile - 24) * 8);
+        const uint8_t* layer = layerTile(line >> 5);
+        OverSeam(dest, tile, layer, layerTile(((line >> 5) + 1) & 7), inTile);
       }
     }
   }
