@@ -212,16 +212,40 @@ void DrawTileCell(int r, int c) {
   for (int row = 0; row < 8; ++row) std::memcpy(dest + row * FrameWidth, tile + row * 8, 8);
 }
 
+// Four tile rows over four layer rows, 32 bytes, for code built for hosts
+// with 32-byte vectors.
+using Pixels32 = uint8_t __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline void Over32(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
+  Pixels32 t, l;
+  std::memcpy(&t, tile, 32);
+  std::memcpy(&l, layer, 32);
+  t |= l & reinterpret_cast<Pixels32>(t == 0);
+  using Rows4 = uint64_t __attribute__((vector_size(32)));
+  const Rows4 rows = reinterpret_cast<Rows4>(t);
+  for (int row = 0; row < 4; ++row) {
+    const uint64_t pixels = rows[row];
+    std::memcpy(dest + row * FrameWidth, &pixels, 8);
+  }
+}
+
 // A whole cell: its 8 tile rows over 8 consecutive layer rows (64 bytes).
-inline void Over64(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
-  for (int row = 0; row < 8; row += 2) Over16(dest + row * FrameWidth, tile + 8 * row, layer + 8 * row);
+// `Wide`: in 32-byte vectors.
+template <bool Wide>
+[[gnu::always_inline]] inline void Over64(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
+  if constexpr (Wide) {
+    Over32(dest, tile, layer);
+    Over32(dest + 4 * FrameWidth, tile + 32, layer + 32);
+  } else {
+    for (int row = 0; row < 8; row += 2) Over16(dest + row * FrameWidth, tile + 8 * row, layer + 8 * row);
+  }
 }
 
 // A cell across the seam of two map tiles: rows inTile..31 of `layer`, then
 // rows 0.. of `next`. Each pair of layer rows is loaded as two 8-byte rows,
 // not gathered through memory first: a 16-byte load of bytes that were just
 // stored in other pieces waits for the stores to reach the cache.
-inline void OverSeam(uint8_t* dest, const uint8_t* tile, const uint8_t* layer, const uint8_t* next,
+[[gnu::always_inline]] inline void OverSeam(uint8_t* dest, const uint8_t* tile, const uint8_t* layer, const uint8_t* next,
                      unsigned inTile) {
   using Rows2 = uint64_t __attribute__((vector_size(16)));
   const auto row = [&](unsigned line) { return line < 32 ? layer + 8 * line : next + 8 * (line - 32); };
@@ -240,7 +264,8 @@ inline void OverSeam(uint8_t* dest, const uint8_t* tile, const uint8_t* layer, c
 // line moves on 8 a cell; where its 32 lines end, the cell of the next map
 // tile row is read (after line 255, tile row 0), and a cell across the seam
 // takes its layer rows from both tiles.
-void DrawWindowColumn(const LayerWindow& w, int k, int firstRow, int endRow) {
+template <bool Wide>
+[[gnu::always_inline]] inline void DrawWindowColumn(const LayerWindow& w, int k, int firstRow, int endRow) {
   const int c = w.X0 / 8 + k;
   const uint8_t* mapColumn = Memory + w.MapBase + k;
   auto layerTile = [&](unsigned tileRow) {
@@ -256,7 +281,7 @@ void DrawWindowColumn(const LayerWindow& w, int k, int firstRow, int endRow) {
     const unsigned inTile = line & 31;
     line = (line + 8) & 0xFF;
     if (inTile <= 24) [[likely]] {
-      Over64(dest, tile, layer + inTile * 8);
+      Over64<Wide>(dest, tile, layer + inTile * 8);
       if (inTile == 24) layer = layerTile(line >> 5);
       continue;
     }
@@ -274,7 +299,8 @@ void DrawWindowColumn(const LayerWindow& w, int k, int firstRow, int endRow) {
 // line 255 into tile row 0) takes its layer rows from both tiles.
 constexpr int BandCellRows = 7;  // 56 buffer rows, 28 KB: one reel
 
-void DrawWindowCells(const LayerWindow& w) {
+template <bool Wide>
+[[gnu::always_inline]] inline void DrawWindowCellsWith(const LayerWindow& w) {
   const int firstColumn = w.X0 / 8, firstRow = w.Y0 / 8, lastRow = firstRow + w.Rows / 8;
   const uint64_t inside = ColumnBits(firstColumn, w.Columns);
   for (int bandTop = firstRow; bandTop < lastRow; bandTop += BandCellRows) {
@@ -286,7 +312,7 @@ void DrawWindowCells(const LayerWindow& w) {
       whole &= DirtyCells[r];
     }
     for (uint64_t walk = whole; walk; walk &= walk - 1)
-      DrawWindowColumn(w, std::countr_zero(walk) - firstColumn, bandTop, bandEnd);
+      DrawWindowColumn<Wide>(w, std::countr_zero(walk) - firstColumn, bandTop, bandEnd);
     for (columns &= inside & ~whole; columns; columns &= columns - 1) {
       const int c = std::countr_zero(columns);
       const int k = c - firstColumn;
@@ -310,7 +336,7 @@ void DrawWindowCells(const LayerWindow& w) {
         uint8_t* dest = FrameBuffer + 8 * r * FrameWidth + 8 * c;
         const unsigned inTile = line & 31;
         if (inTile <= 24) [[likely]] {
-          Over64(dest, tile, layerTile(line >> 5) + inTile * 8);
+          Over64<Wide>(dest, tile, layerTile(line >> 5) + inTile * 8);
           continue;
         }
         const uint8_t* layer = layerTile(line >> 5);
@@ -318,6 +344,31 @@ void DrawWindowCells(const LayerWindow& w) {
       }
     }
   }
+}
+
+// The merges take most of a busy frame's composition: where the host has
+// 32-byte vectors (checked once, at run time: the build targets the
+// baseline), they are built for them. The same bytes either way.
+void DrawWindowCellsBaseline(const LayerWindow& w) { DrawWindowCellsWith<false>(w); }
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void DrawWindowCellsWide(const LayerWindow& w) { DrawWindowCellsWith<true>(w); }
+
+bool HostHasWideVectors() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool WideVectors = HostHasWideVectors();
+#endif
+
+void DrawWindowCells(const LayerWindow& w) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (WideVectors && ComposeWithWideVectors) {
+    DrawWindowCellsWide(w);
+    return;
+  }
+#endif
+  DrawWindowCellsBaseline(w);
 }
 
 void DrawDirtyCells() {
