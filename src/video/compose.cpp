@@ -291,6 +291,82 @@ template <bool Wide>
   }
 }
 
+// Two neighbouring columns walked side by side in 32-byte vectors, their
+// merged rows stored 16 bytes at a time (both columns' 8 bytes of a buffer
+// row in one store): half the stores of two walks, which bound them.
+struct ColumnWalk {
+  const uint8_t* MapColumn;
+  const uint8_t* Layer;  // the layer tile of the line
+  unsigned Line;
+};
+
+[[gnu::always_inline]] inline const uint8_t* LayerTileOf(const uint8_t* mapColumn, unsigned tileRow) {
+  const uint8_t* cell = mapColumn + 64 * (tileRow & 7);
+  return ReelGraphics + (((cell[AttributeOffset] & 0x07u) << 8) | cell[0]) * 256;
+}
+
+// The next cell of a walk under `tile`: rows 0-3 in `top`, 4-7 in `bottom`.
+[[gnu::always_inline]] inline void NextCell32(ColumnWalk& walk, const uint8_t* tile, Pixels32& top,
+                                              Pixels32& bottom) {
+  using Rows4 = uint64_t __attribute__((vector_size(32)));
+  const unsigned inTile = walk.Line & 31;
+  walk.Line = (walk.Line + 8) & 0xFF;
+  Pixels32 layerTop, layerBottom;
+  if (inTile <= 24) [[likely]] {
+    std::memcpy(&layerTop, walk.Layer + 8 * inTile, 32);
+    std::memcpy(&layerBottom, walk.Layer + 8 * inTile + 32, 32);
+    if (inTile == 24) walk.Layer = LayerTileOf(walk.MapColumn, walk.Line >> 5);
+  } else {
+    // Across the seam, row by row from both tiles, in registers.
+    const uint8_t* next = LayerTileOf(walk.MapColumn, walk.Line >> 5);
+    uint64_t rows[8];
+    for (unsigned r = 0; r < 8; ++r) {
+      const unsigned line = inTile + r;
+      std::memcpy(&rows[r], line < 32 ? walk.Layer + 8 * line : next + 8 * (line - 32), 8);
+    }
+    layerTop = reinterpret_cast<Pixels32>(Rows4{rows[0], rows[1], rows[2], rows[3]});
+    layerBottom = reinterpret_cast<Pixels32>(Rows4{rows[4], rows[5], rows[6], rows[7]});
+    walk.Layer = next;
+  }
+  std::memcpy(&top, tile, 32);
+  std::memcpy(&bottom, tile + 32, 32);
+  top |= layerTop & reinterpret_cast<Pixels32>(top == 0);
+  bottom |= layerBottom & reinterpret_cast<Pixels32>(bottom == 0);
+}
+
+// Four buffer rows of two neighbouring cells, `left` and `right` (rows
+// 0-3 of each).
+[[gnu::always_inline]] inline void StorePair(uint8_t* dest, Pixels32 left, Pixels32 right) {
+  using Rows4 = uint64_t __attribute__((vector_size(32)));
+  const Rows4 a = reinterpret_cast<Rows4>(left), b = reinterpret_cast<Rows4>(right);
+  const Rows4 even = __builtin_shuffle(a, b, Rows4{0, 4, 2, 6});  // rows 0 and 2
+  const Rows4 odd = __builtin_shuffle(a, b, Rows4{1, 5, 3, 7});   // rows 1 and 3
+  std::memcpy(dest, &even, 16);
+  std::memcpy(dest + FrameWidth, &odd, 16);
+  std::memcpy(dest + 2 * FrameWidth, reinterpret_cast<const uint8_t*>(&even) + 16, 16);
+  std::memcpy(dest + 3 * FrameWidth, reinterpret_cast<const uint8_t*>(&odd) + 16, 16);
+}
+
+// Columns k and k + 1 of window `w` as DrawWindowColumn draws each.
+[[gnu::always_inline]] inline void DrawWindowColumnPair(const LayerWindow& w, int k, int firstRow, int endRow) {
+  const int c = w.X0 / 8 + k;
+  ColumnWalk walks[2];
+  for (int i = 0; i < 2; ++i) {
+    walks[i].MapColumn = Memory + w.MapBase + k + i;
+    walks[i].Line = (8 * firstRow + LayerLineOffset + Memory[w.ScrollBase + k + i]) & 0xFF;
+    walks[i].Layer = LayerTileOf(walks[i].MapColumn, walks[i].Line >> 5);
+  }
+  const uint8_t* codes = Memory + TileCodes + 64 * firstRow + c;
+  uint8_t* dest = FrameBuffer + 8 * firstRow * FrameWidth + 8 * c;
+  for (int r = firstRow; r < endRow; ++r, codes += 64, dest += 8 * FrameWidth) {
+    Pixels32 leftTop, leftBottom, rightTop, rightBottom;
+    NextCell32(walks[0], Tile(codes[0], codes[AttributeOffset]), leftTop, leftBottom);
+    NextCell32(walks[1], Tile(codes[1], codes[1 + AttributeOffset]), rightTop, rightBottom);
+    StorePair(dest, leftTop, rightTop);
+    StorePair(dest + 4 * FrameWidth, leftBottom, rightBottom);
+  }
+}
+
 // The dirty cells of window `w`, column by column in bands of cell rows
 // (a band's buffer rows stay in the host's first-level cache while its
 // columns are walked): each column's line is worked out once at the band's
@@ -311,7 +387,16 @@ template <bool Wide>
       columns |= DirtyCells[r];
       whole &= DirtyCells[r];
     }
-    for (uint64_t walk = whole; walk; walk &= walk - 1)
+    uint64_t single = whole;
+    if constexpr (Wide) {
+      // Pairs start at even buffer columns: their 16-byte stores stay
+      // inside a cache line.
+      const uint64_t pairs = whole & (whole >> 1) & 0x5555555555555555ull;
+      for (uint64_t walk = pairs; walk; walk &= walk - 1)
+        DrawWindowColumnPair(w, std::countr_zero(walk) - firstColumn, bandTop, bandEnd);
+      single &= ~(pairs | pairs << 1);
+    }
+    for (uint64_t walk = single; walk; walk &= walk - 1)
       DrawWindowColumn<Wide>(w, std::countr_zero(walk) - firstColumn, bandTop, bandEnd);
     for (columns &= inside & ~whole; columns; columns &= columns - 1) {
       const int c = std::countr_zero(columns);
