@@ -213,10 +213,11 @@ void DrawTileCell(int r, int c) {
 }
 
 // Four tile rows over four layer rows, 32 bytes, for code built for hosts
-// with 32-byte vectors.
+// with 32-byte vectors (only x86 builds have such code: elsewhere this and
+// DrawWindowColumnPair go unused).
 using Pixels32 = uint8_t __attribute__((vector_size(32)));
 
-[[gnu::always_inline]] inline void Over32(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
+[[gnu::always_inline, maybe_unused]] inline void Over32(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
   Pixels32 t, l;
   std::memcpy(&t, tile, 32);
   std::memcpy(&l, layer, 32);
@@ -339,8 +340,8 @@ struct ColumnWalk {
 [[gnu::always_inline]] inline void StorePair(uint8_t* dest, Pixels32 left, Pixels32 right) {
   using Rows4 = uint64_t __attribute__((vector_size(32)));
   const Rows4 a = reinterpret_cast<Rows4>(left), b = reinterpret_cast<Rows4>(right);
-  const Rows4 even = __builtin_shuffle(a, b, Rows4{0, 4, 2, 6});  // rows 0 and 2
-  const Rows4 odd = __builtin_shuffle(a, b, Rows4{1, 5, 3, 7});   // rows 1 and 3
+  const Rows4 even = __builtin_shufflevector(a, b, 0, 4, 2, 6);  // rows 0 and 2
+  const Rows4 odd = __builtin_shufflevector(a, b, 1, 5, 3, 7);   // rows 1 and 3
   std::memcpy(dest, &even, 16);
   std::memcpy(dest + FrameWidth, &odd, 16);
   std::memcpy(dest + 2 * FrameWidth, reinterpret_cast<const uint8_t*>(&even) + 16, 16);
@@ -348,7 +349,7 @@ struct ColumnWalk {
 }
 
 // Columns k and k + 1 of window `w` as DrawWindowColumn draws each.
-[[gnu::always_inline]] inline void DrawWindowColumnPair(const LayerWindow& w, int k, int firstRow, int endRow) {
+[[gnu::always_inline, maybe_unused]] inline void DrawWindowColumnPair(const LayerWindow& w, int k, int firstRow, int endRow) {
   const int c = w.X0 / 8 + k;
   ColumnWalk walks[2];
   for (int i = 0; i < 2; ++i) {
