@@ -217,7 +217,8 @@ void DrawTileCell(int r, int c) {
 // DrawWindowColumnPair go unused).
 using Pixels32 = uint8_t __attribute__((vector_size(32)));
 
-[[gnu::always_inline, maybe_unused]] inline void Over32(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
+[[gnu::always_inline, maybe_unused]] inline void Over32(uint8_t* dest, const uint8_t* tile,
+                                                        const uint8_t* layer) {
   Pixels32 t, l;
   std::memcpy(&t, tile, 32);
   std::memcpy(&l, layer, 32);
@@ -246,8 +247,8 @@ template <bool Wide>
 // rows 0.. of `next`. Each pair of layer rows is loaded as two 8-byte rows,
 // not gathered through memory first: a 16-byte load of bytes that were just
 // stored in other pieces waits for the stores to reach the cache.
-[[gnu::always_inline]] inline void OverSeam(uint8_t* dest, const uint8_t* tile, const uint8_t* layer, const uint8_t* next,
-                     unsigned inTile) {
+[[gnu::always_inline]] inline void OverSeam(uint8_t* dest, const uint8_t* tile, const uint8_t* layer,
+                                            const uint8_t* next, unsigned inTile) {
   using Rows2 = uint64_t __attribute__((vector_size(16)));
   const auto row = [&](unsigned line) { return line < 32 ? layer + 8 * line : next + 8 * (line - 32); };
   for (unsigned r = 0; r < 8; r += 2) {
@@ -349,7 +350,8 @@ struct ColumnWalk {
 }
 
 // Columns k and k + 1 of window `w` as DrawWindowColumn draws each.
-[[gnu::always_inline, maybe_unused]] inline void DrawWindowColumnPair(const LayerWindow& w, int k, int firstRow, int endRow) {
+[[gnu::always_inline, maybe_unused]] inline void DrawWindowColumnPair(const LayerWindow& w, int k,
+                                                                      int firstRow, int endRow) {
   const int c = w.X0 / 8 + k;
   ColumnWalk walks[2];
   for (int i = 0; i < 2; ++i) {
