@@ -76,10 +76,17 @@ void BM_ComposeChangedCells(benchmark::State& state) {
   ShutDownDisplay();
 }
 
+// The whole frame; with `scrolling` every column of the layer's windows
+// moves by a line each frame, so that the stretch into the chain copies the
+// rows of the windows as well.
 void BM_ComposeFrame(benchmark::State& state) {
+  const bool scrolling = state.range(1) != 0;
   BusyPicture(state.range(0) != 0, 1);
   for (auto _ : state) {
     PaletteDirty = -1;
+    if (scrolling) {
+      for (unsigned a = 0xB000; a < 0xB800; ++a) ++Memory[a];
+    }
     ComposeFrame();
     benchmark::ClobberMemory();
   }
@@ -92,8 +99,14 @@ void BM_ComposeFrame(benchmark::State& state) {
 BENCHMARK(BM_ComposeLayers)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TileLayer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MergeSecondLayer)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ComposeFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // Arguments: the layout as above; 1 when the layer scrolls every frame.
+BENCHMARK(BM_ComposeFrame)
+    ->ArgNames({"reels", "scrolling"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ComposeChangedCells)
     ->ArgNames({"reels", "scrolling"})
     ->Args({0, 0})

@@ -7,7 +7,8 @@
 // calling thread's CPU time per picture; the arguments are the rows that
 // changed (480: all of them) and, where there is a second, the columns of
 // each that changed (640: the whole row; 224: the span over the reels
-// while they spin).
+// while they spin). BM_ChainRowKeys: the row keys the emulation thread
+// keeps for the presenter, per frame.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -18,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/row_keys.h"
 #include "platform/sdl/row_scaler.h"
 
 namespace {
@@ -126,6 +128,32 @@ void BM_TextureRows(benchmark::State& state) {
   }
 }
 
+// The emulation thread's share of a frame on the SDL program: the stretch
+// of the composed 512 x 256 picture into a 640 x 480 buffer of the chain,
+// its rows keyed by the versions of their source rows, and the keys of
+// every row handed over with the flip. The argument: source rows changed
+// each frame (168: the three reels spinning).
+void BM_ChainRowKeys(benchmark::State& state) {
+  constexpr int SourceWidth = 512, SourceHeight = 256;
+  std::vector<uint8_t> source(static_cast<size_t>(SourceWidth) * SourceHeight, 1);
+  std::vector<uint64_t> versions(SourceHeight);
+  for (uint64_t& v : versions) v = FreshRowVersion();
+  std::vector<uint8_t> buffer(static_cast<size_t>(Width) * Height);
+  ChainRowKeys keys;
+  ResetRowKeys(keys, Width, Height);
+  std::vector<uint64_t> shown(Height);
+  const PixelView to{buffer.data(), Width, Height, Width}, from{source.data(), SourceWidth, SourceHeight, SourceWidth};
+  const Rect destRect{64, 48, 64 + SourceWidth, 48 + SourceHeight * 3 / 2}, sourceRect{0, 0, SourceWidth, SourceHeight};
+  const int rows = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    for (int y = 16; y < 16 + rows; ++y) versions[static_cast<size_t>(y)] = FreshRowVersion();
+    StretchKeyed(keys, to, destRect, source.data(), from, sourceRect, versions.data());
+    for (int y = 0; y < Height; ++y) shown[static_cast<size_t>(y)] = RowKey(keys, y);
+    benchmark::DoNotOptimize(shown.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 // --- through SDL, where there is a display --------------------------------
 
 SDL_Window* OpenWindow(benchmark::State& state) {
@@ -208,6 +236,7 @@ BENCHMARK(BM_SurfaceScaleDouble)->Args({175, 224})->Args({175, 640})->Args({480,
 BENCHMARK(BM_FindChangedColumns)->Args({0, 0})->Args({175, 224})->Args({480, 640})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SurfaceScaleByColumns)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextureRows)->Arg(175)->Arg(480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChainRowKeys)->Arg(0)->Arg(168)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SurfacePathThroughSdl)
     ->Args({175, 224})
     ->Args({175, 640})

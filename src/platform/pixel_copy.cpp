@@ -75,6 +75,26 @@ void StretchPixels(const PixelView& destination, const Rect& destRect, const Pix
   const int64_t start = static_cast<int64_t>(clip.Top - destRect.Top) * srcH;
   int sy = sourceRect.Top + static_cast<int>(start / destH);
   int64_t remainder = start % destH;
+  if (sameWidth && tracked) {
+    // The common case, kept lean: whole rows by the row versions.
+    const uint8_t* srcRow = Row(source, sy) + firstColumn;
+    uint8_t* dstRow = Row(destination, clip.Top) + clip.Left;
+    const size_t count = static_cast<size_t>(width);
+    for (int y = clip.Top; y < clip.Bottom; ++y, dstRow += destination.Pitch) {
+      const uint64_t version = sourceRowVersions[sy];
+      if (destRowHolds[y] != version) {
+        destRowHolds[y] = version;
+        std::memmove(dstRow, srcRow, count);
+      }
+      remainder += srcH;
+      while (remainder >= destH) {
+        remainder -= destH;
+        ++sy;
+        srcRow += source.Pitch;
+      }
+    }
+    return;
+  }
   for (int y = clip.Top; y < clip.Bottom; ++y) {
     // A tracked row that holds this source row already is left alone.
     if (!tracked || destRowHolds[y] != sourceRowVersions[sy]) {

@@ -54,6 +54,8 @@ void ResetRowKeys(ChainRowKeys& keys, int width, int height) {
   keys.Outside.assign(rows, MixKeys(Zeros, OutsidePart));
   keys.Inside.assign(rows, MixKeys(Zeros, InsidePart));
   keys.Holds.assign(rows, 0);
+  keys.Whole.assign(rows, MixKeys(MixKeys(Zeros, OutsidePart), MixKeys(Zeros, InsidePart)));
+  keys.Keyed.assign(rows, 0);
 }
 
 void RowKeysWritten(ChainRowKeys& keys, Rect area, uint64_t op, bool opaque) {
@@ -75,7 +77,9 @@ void RowKeysWritten(ChainRowKeys& keys, Rect area, uint64_t op, bool opaque) {
     if (inside) {
       keys.Inside[at] = wholeInside ? insideOp : MixKeys(keys.Inside[at], insideOp);
       keys.Holds[at] = 0;
+      keys.Keyed[at] = 0;
     }
+    keys.Whole[at] = MixKeys(keys.Outside[at], keys.Inside[at]);
   }
 }
 
@@ -91,6 +95,8 @@ void StretchKeyed(ChainRowKeys& keys, const PixelView& destination, const Rect& 
       keys.Outside[y] = MixKeys(whole, MixKeys(partition, OutsidePart));
       keys.Inside[y] = MixKeys(whole, MixKeys(partition, InsidePart));
       keys.Holds[y] = 0;
+      keys.Keyed[y] = 0;
+      keys.Whole[y] = MixKeys(keys.Outside[y], keys.Inside[y]);
     }
     keys.Source = source;
     keys.Dest = destRect;
@@ -102,12 +108,11 @@ void StretchKeyed(ChainRowKeys& keys, const PixelView& destination, const Rect& 
   StretchPixels(destination, destRect, sourceView, sourceRect, keys.Holds.data(), sourceVersions);
   const int top = std::max(destRect.Top, 0), bottom = std::min(destRect.Bottom, keys.Height);
   for (int y = top; y < bottom; ++y) {
-    const uint64_t holds = keys.Holds[static_cast<size_t>(y)];
-    if (holds != 0) keys.Inside[static_cast<size_t>(y)] = MixKeys(keys.Mapping, holds);
+    const auto at = static_cast<size_t>(y);
+    const uint64_t holds = keys.Holds[at];
+    if (holds == 0 || holds == keys.Keyed[at]) continue;
+    keys.Inside[at] = MixKeys(keys.Mapping, holds);
+    keys.Keyed[at] = holds;
+    keys.Whole[at] = MixKeys(keys.Outside[at], keys.Inside[at]);
   }
-}
-
-uint64_t RowKey(const ChainRowKeys& keys, int y) {
-  const auto at = static_cast<size_t>(y);
-  return MixKeys(keys.Outside[at], keys.Inside[at]);
 }

@@ -36,6 +36,12 @@ struct ChainRowKeys {
   Rect Dest{}, Src{};
   uint64_t Mapping = 0;
   std::vector<uint64_t> Holds;
+  // Per row: the key of both parts, kept up to date as they change (the
+  // presenter takes every row's each frame), and the version in Holds that
+  // Inside was worked out from (0 when Inside came otherwise): a row the
+  // stretch leaves alone keeps its keys.
+  std::vector<uint64_t> Whole;
+  std::vector<uint64_t> Keyed;
 };
 
 // A buffer of `width` x `height` zeros.
@@ -54,7 +60,7 @@ void StretchKeyed(ChainRowKeys& keys, const PixelView& destination, const Rect& 
                   const uint64_t* sourceVersions);
 
 // The key of row y: both parts.
-uint64_t RowKey(const ChainRowKeys& keys, int y);
+inline uint64_t RowKey(const ChainRowKeys& keys, int y) { return keys.Whole[static_cast<size_t>(y)]; }
 
 // A key of several values, for operations.
 uint64_t MixKeys(uint64_t a, uint64_t b);

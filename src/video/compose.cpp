@@ -212,17 +212,62 @@ void DrawTileCell(int r, int c) {
   for (int row = 0; row < 8; ++row) std::memcpy(dest + row * FrameWidth, tile + row * 8, 8);
 }
 
+// Four tile rows over four layer rows, 32 bytes, for code built for hosts
+// with 32-byte vectors (only x86 builds have such code: elsewhere this and
+// DrawWindowColumnPair go unused).
+using Pixels32 = uint8_t __attribute__((vector_size(32)));
+
+[[gnu::always_inline, maybe_unused]] inline void Over32(uint8_t* dest, const uint8_t* tile,
+                                                        const uint8_t* layer) {
+  Pixels32 t, l;
+  std::memcpy(&t, tile, 32);
+  std::memcpy(&l, layer, 32);
+  t |= l & reinterpret_cast<Pixels32>(t == 0);
+  using Rows4 = uint64_t __attribute__((vector_size(32)));
+  const Rows4 rows = reinterpret_cast<Rows4>(t);
+  for (int row = 0; row < 4; ++row) {
+    const uint64_t pixels = rows[row];
+    std::memcpy(dest + row * FrameWidth, &pixels, 8);
+  }
+}
+
 // A whole cell: its 8 tile rows over 8 consecutive layer rows (64 bytes).
-inline void Over64(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
-  for (int row = 0; row < 8; row += 2) Over16(dest + row * FrameWidth, tile + 8 * row, layer + 8 * row);
+// `Wide`: in 32-byte vectors.
+template <bool Wide>
+[[gnu::always_inline]] inline void Over64(uint8_t* dest, const uint8_t* tile, const uint8_t* layer) {
+  if constexpr (Wide) {
+    Over32(dest, tile, layer);
+    Over32(dest + 4 * FrameWidth, tile + 32, layer + 32);
+  } else {
+    for (int row = 0; row < 8; row += 2) Over16(dest + row * FrameWidth, tile + 8 * row, layer + 8 * row);
+  }
+}
+
+// A cell across the seam of two map tiles: rows inTile..31 of `layer`, then
+// rows 0.. of `next`. Each pair of layer rows is loaded as two 8-byte rows,
+// not gathered through memory first: a 16-byte load of bytes that were just
+// stored in other pieces waits for the stores to reach the cache.
+[[gnu::always_inline]] inline void OverSeam(uint8_t* dest, const uint8_t* tile, const uint8_t* layer,
+                                            const uint8_t* next, unsigned inTile) {
+  using Rows2 = uint64_t __attribute__((vector_size(16)));
+  const auto row = [&](unsigned line) { return line < 32 ? layer + 8 * line : next + 8 * (line - 32); };
+  for (unsigned r = 0; r < 8; r += 2) {
+    uint64_t a, b;
+    std::memcpy(&a, row(inTile + r), 8);
+    std::memcpy(&b, row(inTile + r + 1), 8);
+    Pixels16 t;
+    std::memcpy(&t, tile + 8 * r, 16);
+    Over16(dest + r * FrameWidth, t, reinterpret_cast<Pixels16>(Rows2{a, b}));
+  }
 }
 
 // Cell rows firstRow..endRow - 1 of column k of window `w`, every cell, as
 // after a scroll: one walk down the column, a cell at a time. The layer's
 // line moves on 8 a cell; where its 32 lines end, the cell of the next map
 // tile row is read (after line 255, tile row 0), and a cell across the seam
-// takes its layer rows from both tiles, gathered into one run of 64 bytes.
-void DrawWindowColumn(const LayerWindow& w, int k, int firstRow, int endRow) {
+// takes its layer rows from both tiles.
+template <bool Wide>
+[[gnu::always_inline]] inline void DrawWindowColumn(const LayerWindow& w, int k, int firstRow, int endRow) {
   const int c = w.X0 / 8 + k;
   const uint8_t* mapColumn = Memory + w.MapBase + k;
   auto layerTile = [&](unsigned tileRow) {
@@ -238,17 +283,90 @@ void DrawWindowColumn(const LayerWindow& w, int k, int firstRow, int endRow) {
     const unsigned inTile = line & 31;
     line = (line + 8) & 0xFF;
     if (inTile <= 24) [[likely]] {
-      Over64(dest, tile, layer + inTile * 8);
+      Over64<Wide>(dest, tile, layer + inTile * 8);
       if (inTile == 24) layer = layerTile(line >> 5);
       continue;
     }
-    // Rows inTile..31 of this tile, then rows 0.. of the next: the last 8
-    // rows of the one and the first 8 of the other side by side.
-    alignas(16) uint8_t both[128];
-    std::memcpy(both, layer + 24 * 8, 64);
-    layer = layerTile(line >> 5);
-    std::memcpy(both + 64, layer, 64);
-    Over64(dest, tile, both + (inTile - 24) * 8);
+    const uint8_t* next = layerTile(line >> 5);
+    OverSeam(dest, tile, layer, next, inTile);
+    layer = next;
+  }
+}
+
+// Two neighbouring columns walked side by side in 32-byte vectors, their
+// merged rows stored 16 bytes at a time (both columns' 8 bytes of a buffer
+// row in one store): half the stores of two walks, which bound them.
+struct ColumnWalk {
+  const uint8_t* MapColumn;
+  const uint8_t* Layer;  // the layer tile of the line
+  unsigned Line;
+};
+
+[[gnu::always_inline]] inline const uint8_t* LayerTileOf(const uint8_t* mapColumn, unsigned tileRow) {
+  const uint8_t* cell = mapColumn + 64 * (tileRow & 7);
+  return ReelGraphics + (((cell[AttributeOffset] & 0x07u) << 8) | cell[0]) * 256;
+}
+
+// The next cell of a walk under `tile`: rows 0-3 in `top`, 4-7 in `bottom`.
+[[gnu::always_inline]] inline void NextCell32(ColumnWalk& walk, const uint8_t* tile, Pixels32& top,
+                                              Pixels32& bottom) {
+  using Rows4 = uint64_t __attribute__((vector_size(32)));
+  const unsigned inTile = walk.Line & 31;
+  walk.Line = (walk.Line + 8) & 0xFF;
+  Pixels32 layerTop, layerBottom;
+  if (inTile <= 24) [[likely]] {
+    std::memcpy(&layerTop, walk.Layer + 8 * inTile, 32);
+    std::memcpy(&layerBottom, walk.Layer + 8 * inTile + 32, 32);
+    if (inTile == 24) walk.Layer = LayerTileOf(walk.MapColumn, walk.Line >> 5);
+  } else {
+    // Across the seam, row by row from both tiles, in registers.
+    const uint8_t* next = LayerTileOf(walk.MapColumn, walk.Line >> 5);
+    uint64_t rows[8];
+    for (unsigned r = 0; r < 8; ++r) {
+      const unsigned line = inTile + r;
+      std::memcpy(&rows[r], line < 32 ? walk.Layer + 8 * line : next + 8 * (line - 32), 8);
+    }
+    layerTop = reinterpret_cast<Pixels32>(Rows4{rows[0], rows[1], rows[2], rows[3]});
+    layerBottom = reinterpret_cast<Pixels32>(Rows4{rows[4], rows[5], rows[6], rows[7]});
+    walk.Layer = next;
+  }
+  std::memcpy(&top, tile, 32);
+  std::memcpy(&bottom, tile + 32, 32);
+  top |= layerTop & reinterpret_cast<Pixels32>(top == 0);
+  bottom |= layerBottom & reinterpret_cast<Pixels32>(bottom == 0);
+}
+
+// Four buffer rows of two neighbouring cells, `left` and `right` (rows
+// 0-3 of each).
+[[gnu::always_inline]] inline void StorePair(uint8_t* dest, Pixels32 left, Pixels32 right) {
+  using Rows4 = uint64_t __attribute__((vector_size(32)));
+  const Rows4 a = reinterpret_cast<Rows4>(left), b = reinterpret_cast<Rows4>(right);
+  const Rows4 even = __builtin_shufflevector(a, b, 0, 4, 2, 6);  // rows 0 and 2
+  const Rows4 odd = __builtin_shufflevector(a, b, 1, 5, 3, 7);   // rows 1 and 3
+  std::memcpy(dest, &even, 16);
+  std::memcpy(dest + FrameWidth, &odd, 16);
+  std::memcpy(dest + 2 * FrameWidth, reinterpret_cast<const uint8_t*>(&even) + 16, 16);
+  std::memcpy(dest + 3 * FrameWidth, reinterpret_cast<const uint8_t*>(&odd) + 16, 16);
+}
+
+// Columns k and k + 1 of window `w` as DrawWindowColumn draws each.
+[[gnu::always_inline, maybe_unused]] inline void DrawWindowColumnPair(const LayerWindow& w, int k,
+                                                                      int firstRow, int endRow) {
+  const int c = w.X0 / 8 + k;
+  ColumnWalk walks[2];
+  for (int i = 0; i < 2; ++i) {
+    walks[i].MapColumn = Memory + w.MapBase + k + i;
+    walks[i].Line = (8 * firstRow + LayerLineOffset + Memory[w.ScrollBase + k + i]) & 0xFF;
+    walks[i].Layer = LayerTileOf(walks[i].MapColumn, walks[i].Line >> 5);
+  }
+  const uint8_t* codes = Memory + TileCodes + 64 * firstRow + c;
+  uint8_t* dest = FrameBuffer + 8 * firstRow * FrameWidth + 8 * c;
+  for (int r = firstRow; r < endRow; ++r, codes += 64, dest += 8 * FrameWidth) {
+    Pixels32 leftTop, leftBottom, rightTop, rightBottom;
+    NextCell32(walks[0], Tile(codes[0], codes[AttributeOffset]), leftTop, leftBottom);
+    NextCell32(walks[1], Tile(codes[1], codes[1 + AttributeOffset]), rightTop, rightBottom);
+    StorePair(dest, leftTop, rightTop);
+    StorePair(dest + 4 * FrameWidth, leftBottom, rightBottom);
   }
 }
 
@@ -257,11 +375,11 @@ void DrawWindowColumn(const LayerWindow& w, int k, int firstRow, int endRow) {
 // columns are walked): each column's line is worked out once at the band's
 // top and its map cell read once for each tile row of the map that a dirty
 // cell shows. A cell whose 8 lines cross into the next tile row (or past
-// line 255 into tile row 0) takes its layer rows from both tiles, gathered
-// into one run of 64 bytes.
+// line 255 into tile row 0) takes its layer rows from both tiles.
 constexpr int BandCellRows = 7;  // 56 buffer rows, 28 KB: one reel
 
-void DrawWindowCells(const LayerWindow& w) {
+template <bool Wide>
+[[gnu::always_inline]] inline void DrawWindowCellsWith(const LayerWindow& w) {
   const int firstColumn = w.X0 / 8, firstRow = w.Y0 / 8, lastRow = firstRow + w.Rows / 8;
   const uint64_t inside = ColumnBits(firstColumn, w.Columns);
   for (int bandTop = firstRow; bandTop < lastRow; bandTop += BandCellRows) {
@@ -272,8 +390,17 @@ void DrawWindowCells(const LayerWindow& w) {
       columns |= DirtyCells[r];
       whole &= DirtyCells[r];
     }
-    for (uint64_t walk = whole; walk; walk &= walk - 1)
-      DrawWindowColumn(w, std::countr_zero(walk) - firstColumn, bandTop, bandEnd);
+    uint64_t single = whole;
+    if constexpr (Wide) {
+      // Pairs start at even buffer columns: their 16-byte stores stay
+      // inside a cache line.
+      const uint64_t pairs = whole & (whole >> 1) & 0x5555555555555555ull;
+      for (uint64_t walk = pairs; walk; walk &= walk - 1)
+        DrawWindowColumnPair(w, std::countr_zero(walk) - firstColumn, bandTop, bandEnd);
+      single &= ~(pairs | pairs << 1);
+    }
+    for (uint64_t walk = single; walk; walk &= walk - 1)
+      DrawWindowColumn<Wide>(w, std::countr_zero(walk) - firstColumn, bandTop, bandEnd);
     for (columns &= inside & ~whole; columns; columns &= columns - 1) {
       const int c = std::countr_zero(columns);
       const int k = c - firstColumn;
@@ -297,18 +424,39 @@ void DrawWindowCells(const LayerWindow& w) {
         uint8_t* dest = FrameBuffer + 8 * r * FrameWidth + 8 * c;
         const unsigned inTile = line & 31;
         if (inTile <= 24) [[likely]] {
-          Over64(dest, tile, layerTile(line >> 5) + inTile * 8);
+          Over64<Wide>(dest, tile, layerTile(line >> 5) + inTile * 8);
           continue;
         }
-        // Rows inTile..31 of this tile, then rows 0.. of the next: the last
-        // 8 rows of the one and the first 8 of the other side by side.
-        alignas(16) uint8_t both[128];
-        std::memcpy(both, layerTile(line >> 5) + 24 * 8, 64);
-        std::memcpy(both + 64, layerTile(((line >> 5) + 1) & 7), 64);
-        Over64(dest, tile, both + (inTile - 24) * 8);
+        const uint8_t* layer = layerTile(line >> 5);
+        OverSeam(dest, tile, layer, layerTile(((line >> 5) + 1) & 7), inTile);
       }
     }
   }
+}
+
+// The merges take most of a busy frame's composition: where the host has
+// 32-byte vectors (checked once, at run time: the build targets the
+// baseline), they are built for them. The same bytes either way.
+void DrawWindowCellsBaseline(const LayerWindow& w) { DrawWindowCellsWith<false>(w); }
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void DrawWindowCellsWide(const LayerWindow& w) { DrawWindowCellsWith<true>(w); }
+
+bool HostHasWideVectors() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+const bool WideVectors = HostHasWideVectors();
+#endif
+
+void DrawWindowCells(const LayerWindow& w) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (WideVectors && ComposeWithWideVectors) {
+    DrawWindowCellsWide(w);
+    return;
+  }
+#endif
+  DrawWindowCellsBaseline(w);
 }
 
 void DrawDirtyCells() {

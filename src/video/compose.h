@@ -88,6 +88,9 @@ void DrawButtonStrip();
 // (SurfaceRowsChanged). Between calls only these functions write FrameBuffer;
 // the graphics change only through UnpackGameImage.
 void ComposeChangedCells();
+// Whether ComposeChangedCells may use the host's 32-byte vectors where it
+// has them (the same bytes; false, for tests, keeps to the baseline code).
+inline bool ComposeWithWideVectors = true;
 // The next ComposeChangedCells draws everything: FrameBuffer was written
 // behind its back (the display set-up clears it).
 void ForgetComposedFrame();

@@ -332,7 +332,12 @@ TEST_F(ComposeTest, FramesDrawOnlyWhatChangedAndStayExact) {
          std::memcpy(Memory + 0x8000, video.data(), video.size());
        }},
   };
-  for (int mode : {0, 1}) {
+  // Both ways of merging: with the host's wide vectors where it has them,
+  // and the baseline code every host runs.
+  for (int run = 0; run < 4; ++run) {
+    const bool wide = run < 2;
+    const int mode = run % 2;
+    ComposeWithWideVectors = wide;
     StartUp(mode);
     RandomPicture(11);
     std::mt19937 random(12);
@@ -340,7 +345,8 @@ TEST_F(ComposeTest, FramesDrawOnlyWhatChangedAndStayExact) {
       for (const Change& change : changes) {
         change.Make(random);
         ComposeFrame();
-        SCOPED_TRACE(testing::Message() << "mode " << mode << " round " << round << ": " << change.What);
+        SCOPED_TRACE(testing::Message() << (wide ? "wide" : "baseline") << " mode " << mode << " round "
+                                        << round << ": " << change.What);
         int wrong = 0;
         for (int y = 0; y < PictureRows; ++y)
           for (int x = 0; x < FrameWidth; ++x)
@@ -361,6 +367,7 @@ TEST_F(ComposeTest, FramesDrawOnlyWhatChangedAndStayExact) {
     }
     ReelSelect = false;
     InputLatch01 = 0xFF;
+    ComposeWithWideVectors = true;
     TearDown();
   }
 }

@@ -129,8 +129,7 @@ void ShowPrimary(Surface* primary) {
   p.Pitch = primary->Pitch;
   p.Colours = primary->AttachedPalette ? primary->AttachedPalette->Entries : Black;
   const ChainRowKeys& keys = primary->Keys[primary->Front];
-  primary->ShownKeys.resize(static_cast<size_t>(primary->Height));
-  for (int y = 0; y < primary->Height; ++y) primary->ShownKeys[static_cast<size_t>(y)] = RowKey(keys, y);
+  primary->ShownKeys.assign(keys.Whole.begin(), keys.Whole.end());
   p.RowKeys = primary->ShownKeys.data();
   sdl::Present(p);
 }
