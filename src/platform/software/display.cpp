@@ -221,8 +221,10 @@ bool SurfaceCreatePrimary(DisplayObject* display, int backBuffers, Surface** pri
   s->Width = display->ModeWidth;
   s->Height = display->ModeHeight;
   s->Pitch = s->Width;  // the screen's rows are back to back
-  s->Chain.assign(static_cast<size_t>(backBuffers) + 1,
-                  std::vector<uint8_t>(static_cast<size_t>(s->Pitch) * s->Height, 0));
+  // Each buffer made zeroed in place: filling one and copying it would
+  // write every byte of the chain twice at each start.
+  s->Chain.resize(static_cast<size_t>(backBuffers) + 1);
+  for (auto& buffer : s->Chain) buffer.resize(static_cast<size_t>(s->Pitch) * s->Height);
   s->Memos.resize(s->Chain.size());
   for (auto& memo : s->Memos) memo.RowHolds.assign(static_cast<size_t>(s->Height), 0);
   if (backBuffers > 0) {
