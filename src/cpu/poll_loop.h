@@ -85,7 +85,9 @@ struct PollRun {
 [[gnu::always_inline]] inline void SkipPollRounds(Core& c) {
   if (c.memory[c.pc] == 0x3A) [[unlikely]] {
     PollRun run{c.ledger, c.a, c.f};
+    LeaveForCall(c);
     ChargePollRounds(c.pc, run);
+    BackFromCall(c);
     c.ledger = run.ledger;
     c.a = run.a;
     c.f = run.f;

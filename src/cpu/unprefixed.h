@@ -20,7 +20,7 @@ namespace z80 {
 
 // The operand r of the regular blocks: a register, or 6 for the byte at HL.
 template <unsigned r>
-[[gnu::always_inline]] inline uint8_t Operand8(const Core& c) {
+[[gnu::always_inline]] inline uint8_t Operand8(Core& c) {
   if constexpr (r == 6) return Read(c, c.hl);
   else return Reg8<r>(c);
 }
