@@ -62,7 +62,10 @@ constexpr int64_t LedgerFor(int32_t cycles) { return int64_t{cycles} * LedgerUni
 // compiler can keep each in a host register; the 8-bit halves of a pair are
 // reached through Reg8 and SetReg8.
 struct Core {
-  uint16_t pc;
+  // A 16-bit address while an instruction is in progress. Between two
+  // instructions of a slice PC only moves on by the length of the last one,
+  // so it may stand past 0xFFFF until the dispatch wraps it round.
+  std::size_t pc;
   int len;
   int64_t ledger;  // see LedgerUnit
   uint8_t* memory;  // Memory, held in a register
@@ -80,7 +83,7 @@ struct Core {
 // Where a slow path keeps what Z80Regs and CycleBudget cannot hold exactly:
 // the PC of the instruction in progress and the whole ledger.
 struct HeldOver {
-  uint16_t pc;
+  std::size_t pc;
   int64_t ledger;
 };
 inline HeldOver Held;
@@ -156,15 +159,28 @@ constexpr bool InstructionIsPlainHolds() {
 }
 static_assert(InstructionIsPlainHolds());
 
+// A slice's dispatch starts the instruction at PC without a look at its
+// bytes while PC is below this: all its bytes are plain, and none lies past
+// 0xFFFF, so its fetches need no wrap either. Only a jump, or a run of
+// instructions up to the window, reaches a PC from here on; the dispatch
+// then looks again (the range 0xC000..0xFFFC is plain as well).
+inline constexpr std::size_t UncheckedPcLimit = 0xA800 - (LongestInstruction - 1);
+inline constexpr uint16_t LastUnwrappedPc = 0x10000 - LongestInstruction;
+
 [[gnu::always_inline]] inline void Charge(Core& c, int32_t cycles) {
   c.ledger -= int64_t{cycles} * LedgerUnit;
 }
 
 // The address after the bytes read so far.
-[[gnu::always_inline]] inline uint16_t After(const Core& c) { return u16(c.pc + c.len); }
+[[gnu::always_inline]] inline uint16_t After(const Core& c) {
+  return static_cast<uint16_t>(c.pc + c.len);
+}
+
+// PC past the instruction just run, without the wrap round 0xFFFF.
+[[gnu::always_inline]] inline void MoveOn(Core& c) { c.pc += c.len; }
 
 [[gnu::always_inline]] inline void Jump(Core& c, uint16_t target) {
-  c.pc = u16(target - c.len);
+  c.pc = std::size_t{target} - c.len;
 }
 
 // Operand bytes passed over without reading them.
@@ -183,7 +199,9 @@ static_assert(InstructionIsPlainHolds());
   CycleBudget = LedgerCycles(c.ledger);
 }
 
-[[gnu::always_inline]] inline void WriteBack(const Core& c) { WriteBack(c, c.pc); }
+[[gnu::always_inline]] inline void WriteBack(const Core& c) {
+  WriteBack(c, static_cast<uint16_t>(c.pc));
+}
 
 // Around a call out of the run: the held registers go to Z80Regs before it
 // and come back from there after it. No slow path changes a register, so
@@ -195,7 +213,9 @@ static_assert(InstructionIsPlainHolds());
   Held = {c.pc, c.ledger};
 }
 
-[[gnu::always_inline]] inline void LeaveForCall(Core& c) { LeaveForCall(c, c.pc); }
+[[gnu::always_inline]] inline void LeaveForCall(Core& c) {
+  LeaveForCall(c, static_cast<uint16_t>(c.pc));
+}
 
 [[gnu::always_inline]] inline void BackFromCall(Core& c) {
   c.pc = Held.pc;
@@ -246,10 +266,14 @@ static_assert(InstructionIsPlainHolds());
 }
 
 // The opcode byte at PC.
-[[gnu::always_inline]] inline std::size_t FetchOpcode(Core& c) { return ReadWide(c, c.pc); }
+[[gnu::always_inline]] inline std::size_t FetchOpcode(Core& c) {
+  return ReadWide(c, static_cast<uint16_t>(c.pc));
+}
 
+// Unchecked fetches read past PC without the wrap: the dispatch starts such
+// an instruction only at PC <= LastUnwrappedPc.
 [[gnu::always_inline]] inline uint8_t Fetch8(Core& c) {
-  const uint8_t v = c.checkFetch ? Read(c, After(c)) : c.memory[After(c)];
+  const uint8_t v = c.checkFetch ? Read(c, After(c)) : c.memory[c.pc + c.len];
   ++c.len;
   return v;
 }
@@ -286,8 +310,9 @@ static_assert(InstructionIsPlainHolds());
 }
 
 [[gnu::always_inline]] inline uint16_t Fetch16(Core& c) {
-  const uint16_t v = c.checkFetch ? Read16(c, After(c))
-                                  : u16(c.memory[After(c)] | c.memory[u16(c.pc + c.len + 1)] << 8);
+  uint16_t v;
+  if (c.checkFetch) v = Read16(c, After(c));
+  else std::memcpy(&v, c.memory + c.pc + c.len, 2);
   c.len += 2;
   return v;
 }

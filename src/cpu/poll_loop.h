@@ -86,7 +86,7 @@ struct PollRun {
   if (c.memory[c.pc] == 0x3A) [[unlikely]] {
     PollRun run{c.ledger, c.a, c.f};
     LeaveForCall(c);
-    ChargePollRounds(c.pc, run);
+    ChargePollRounds(static_cast<uint16_t>(c.pc), run);
     BackFromCall(c);
     c.ledger = run.ledger;
     c.a = run.a;
