@@ -149,11 +149,14 @@ constexpr bool InstructionIsPlain(uint16_t pc) {
          0x1800 + (LongestInstruction - 1);
 }
 
+// Checked for every PC, from the top down with the number of plain bytes in
+// a row from there on (up to LongestInstruction), so that the proof stays
+// within clang's budget of constant-evaluation steps.
 constexpr bool InstructionIsPlainHolds() {
-  for (unsigned pc = 0; pc < 0x10000; ++pc) {
-    bool plain = true;
-    for (int k = 0; k < LongestInstruction; ++k) plain = plain && MemReadIsPlain(u16(pc + k));
-    if (plain != InstructionIsPlain(u16(pc))) return false;
+  int run = 0;
+  for (unsigned q = 0xFFFF + LongestInstruction; q-- > 0;) {
+    run = !MemReadIsPlain(u16(q)) ? 0 : run < LongestInstruction ? run + 1 : run;
+    if (q <= 0xFFFF && (run == LongestInstruction) != InstructionIsPlain(u16(q))) return false;
   }
   return true;
 }
