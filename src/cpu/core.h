@@ -3,13 +3,14 @@
 // bus as the instructions see it.
 //
 // A run (Z80Execute: one instruction; Z80RunSlice: a slice) copies PC,
-// CycleBudget, A, F and HL into a Core at its start and back at its end.
-// Between the two only a report, a port access or the end of the run needs
-// them in Z80Regs and CycleBudget, so those paths write them back first;
+// CycleBudget, A, F, BC, DE, HL and SP into a Core at its start and back at
+// its end. Between the two only a report, a port access or the end of the
+// run needs them in Z80Regs and CycleBudget, so those paths write them back
+// first and read them again after the call (LeaveForCall, BackFromCall);
 // everything else works on the locals, which the compiler keeps in host
-// registers for the whole run. The other registers stay in Z80Regs. The
-// report and port paths are out of line and cold, so the hot code around
-// them needs no saved registers.
+// registers for the whole run. IX, IY and the rest stay in Z80Regs. The
+// report and port paths are out of line and cold, and nothing held is live
+// across them, so the hot code around them saves no registers.
 //
 // Bus order: a 16-bit value is read and written low byte first; a push
 // lowers SP by 2 and then writes the low byte at SP and the high at SP + 1.
@@ -42,11 +43,11 @@ inline constexpr int64_t LedgerUnit = int64_t{1} << LedgerShift;
 constexpr int64_t LedgerFor(int32_t cycles) { return int64_t{cycles} * LedgerUnit - 1; }
 
 // Instructions begun in this run.
-constexpr int32_t LedgerCount(int64_t ledger) {
+[[gnu::always_inline]] constexpr int32_t LedgerCount(int64_t ledger) {
   return static_cast<int32_t>(~static_cast<uint64_t>(ledger) & (LedgerUnit - 1));
 }
 
-constexpr int32_t LedgerCycles(int64_t ledger) {
+[[gnu::always_inline]] constexpr int32_t LedgerCycles(int64_t ledger) {
   return static_cast<int32_t>((ledger + 1 + LedgerCount(ledger)) >> LedgerShift);
 }
 
@@ -61,7 +62,10 @@ constexpr int32_t LedgerCycles(int64_t ledger) {
 // compiler can keep each in a host register; the 8-bit halves of a pair are
 // reached through Reg8 and SetReg8.
 struct Core {
-  uint16_t pc;
+  // A 16-bit address while an instruction is in progress. Between two
+  // instructions of a slice PC only moves on by the length of the last one,
+  // so it may stand past 0xFFFF until the dispatch wraps it round.
+  std::size_t pc;
   int len;
   int64_t ledger;  // see LedgerUnit
   uint8_t* memory;  // Memory, held in a register
@@ -70,19 +74,23 @@ struct Core {
   // fetches then read Memory directly. A constant in each run.
   bool checkFetch;
   // Held in host registers for the whole run: the accumulator, the flags
-  // and HL, which most instructions use.
+  // and the pairs BC, DE, HL and SP. IX, IY and the alternate set stay in
+  // Z80Regs.
   uint8_t a, f;
-  uint16_t hl;
-  // The other pairs stay in Z80Regs: with them in locals as well, GCC 12
-  // keeps the whole set on the stack and the run is no faster than with
-  // every register in memory. Named here so that every handler reads every
-  // register the same way.
-  uint16_t &bc = R.BC, &de = R.DE, &sp = R.SP;
+  uint16_t hl, bc, de, sp;
 };
+
+// Where a slow path keeps what Z80Regs and CycleBudget cannot hold exactly:
+// the PC of the instruction in progress and the whole ledger.
+struct HeldOver {
+  std::size_t pc;
+  int64_t ledger;
+};
+inline HeldOver Held;
 
 // The run's registers from Z80Regs, with PC and the ledger.
 inline Core CoreFor(uint8_t* memory, int64_t ledger, bool checkFetch) {
-  return Core{R.PC, 0, ledger, memory, checkFetch, R.A, R.F, R.HL};
+  return Core{R.PC, 0, ledger, memory, checkFetch, R.A, R.F, R.HL, R.BC, R.DE, R.SP};
 }
 
 // The 8-bit registers by their number in the opcodes: B C D E H L - A; 6,
@@ -141,25 +149,41 @@ constexpr bool InstructionIsPlain(uint16_t pc) {
          0x1800 + (LongestInstruction - 1);
 }
 
+// Checked for every PC, from the top down with the number of plain bytes in
+// a row from there on (up to LongestInstruction), so that the proof stays
+// within clang's budget of constant-evaluation steps.
 constexpr bool InstructionIsPlainHolds() {
-  for (unsigned pc = 0; pc < 0x10000; ++pc) {
-    bool plain = true;
-    for (int k = 0; k < LongestInstruction; ++k) plain = plain && MemReadIsPlain(u16(pc + k));
-    if (plain != InstructionIsPlain(u16(pc))) return false;
+  int run = 0;
+  for (unsigned q = 0xFFFF + LongestInstruction; q-- > 0;) {
+    run = !MemReadIsPlain(u16(q)) ? 0 : run < LongestInstruction ? run + 1 : run;
+    if (q <= 0xFFFF && (run == LongestInstruction) != InstructionIsPlain(u16(q))) return false;
   }
   return true;
 }
 static_assert(InstructionIsPlainHolds());
+
+// A slice's dispatch starts the instruction at PC without a look at its
+// bytes while PC is below this: all its bytes are plain, and none lies past
+// 0xFFFF, so its fetches need no wrap either. Only a jump, or a run of
+// instructions up to the window, reaches a PC from here on; the dispatch
+// then looks again (the range 0xC000..0xFFFC is plain as well).
+inline constexpr std::size_t UncheckedPcLimit = 0xA800 - (LongestInstruction - 1);
+inline constexpr uint16_t LastUnwrappedPc = 0x10000 - LongestInstruction;
 
 [[gnu::always_inline]] inline void Charge(Core& c, int32_t cycles) {
   c.ledger -= int64_t{cycles} * LedgerUnit;
 }
 
 // The address after the bytes read so far.
-[[gnu::always_inline]] inline uint16_t After(const Core& c) { return u16(c.pc + c.len); }
+[[gnu::always_inline]] inline uint16_t After(const Core& c) {
+  return static_cast<uint16_t>(c.pc + c.len);
+}
+
+// PC past the instruction just run, without the wrap round 0xFFFF.
+[[gnu::always_inline]] inline void MoveOn(Core& c) { c.pc += c.len; }
 
 [[gnu::always_inline]] inline void Jump(Core& c, uint16_t target) {
-  c.pc = u16(target - c.len);
+  c.pc = std::size_t{target} - c.len;
 }
 
 // Operand bytes passed over without reading them.
@@ -172,10 +196,41 @@ static_assert(InstructionIsPlainHolds());
   R.A = c.a;
   R.F = c.f;
   R.HL = c.hl;
+  R.BC = c.bc;
+  R.DE = c.de;
+  R.SP = c.sp;
   CycleBudget = LedgerCycles(c.ledger);
 }
 
-[[gnu::always_inline]] inline void WriteBack(const Core& c) { WriteBack(c, c.pc); }
+[[gnu::always_inline]] inline void WriteBack(const Core& c) {
+  WriteBack(c, static_cast<uint16_t>(c.pc));
+}
+
+// Around a call out of the run: the held registers go to Z80Regs before it
+// and come back from there after it. No slow path changes a register, so
+// they come back as they went; but none of them is then live across the
+// call, and the compiler keeps them in any host register, call-clobbered
+// ones included, with nothing saved on the hot paths.
+[[gnu::always_inline]] inline void LeaveForCall(Core& c, uint16_t pc) {
+  WriteBack(c, pc);
+  Held = {c.pc, c.ledger};
+}
+
+[[gnu::always_inline]] inline void LeaveForCall(Core& c) {
+  LeaveForCall(c, static_cast<uint16_t>(c.pc));
+}
+
+[[gnu::always_inline]] inline void BackFromCall(Core& c) {
+  c.pc = Held.pc;
+  c.ledger = Held.ledger;
+  c.memory = Memory;
+  c.a = R.A;
+  c.f = R.F;
+  c.hl = R.HL;
+  c.bc = R.BC;
+  c.de = R.DE;
+  c.sp = R.SP;
+}
 
 // The slow paths, out of line, entered once the registers are written back.
 // The value read comes back as a full-width word, as the hot path's load
@@ -191,30 +246,37 @@ static_assert(InstructionIsPlainHolds());
 [[gnu::cold, gnu::noinline]] void OutOther(uint16_t port, uint8_t value);
 [[gnu::cold, gnu::noinline]] void ReportOther();
 
-[[gnu::always_inline]] inline std::size_t ReadWide(const Core& c, uint16_t address) {
+[[gnu::always_inline]] inline std::size_t ReadWide(Core& c, uint16_t address) {
   if (MemReadIsPlain(address)) [[likely]] return c.memory[std::size_t{address}];
-  WriteBack(c);
-  return ReadOther(address);
+  LeaveForCall(c);
+  const std::size_t v = ReadOther(address);
+  BackFromCall(c);
+  return v;
 }
 
-[[gnu::always_inline]] inline uint8_t Read(const Core& c, uint16_t address) {
+[[gnu::always_inline]] inline uint8_t Read(Core& c, uint16_t address) {
   return static_cast<uint8_t>(ReadWide(c, address));
 }
 
-[[gnu::always_inline]] inline void Write(const Core& c, uint16_t address, uint8_t value) {
+[[gnu::always_inline]] inline void Write(Core& c, uint16_t address, uint8_t value) {
   if (MemWriteIsPlain(address)) [[likely]] {
     c.memory[std::size_t{address}] = value;
     return;
   }
-  WriteBack(c);
+  LeaveForCall(c);
   WriteOther(address, value);
+  BackFromCall(c);
 }
 
 // The opcode byte at PC.
-[[gnu::always_inline]] inline std::size_t FetchOpcode(const Core& c) { return ReadWide(c, c.pc); }
+[[gnu::always_inline]] inline std::size_t FetchOpcode(Core& c) {
+  return ReadWide(c, static_cast<uint16_t>(c.pc));
+}
 
+// Unchecked fetches read past PC without the wrap: the dispatch starts such
+// an instruction only at PC <= LastUnwrappedPc.
 [[gnu::always_inline]] inline uint8_t Fetch8(Core& c) {
-  const uint8_t v = c.checkFetch ? Read(c, After(c)) : c.memory[After(c)];
+  const uint8_t v = c.checkFetch ? Read(c, After(c)) : c.memory[c.pc + c.len];
   ++c.len;
   return v;
 }
@@ -227,15 +289,17 @@ static_assert(InstructionIsPlainHolds());
 // 16-bit accesses check both addresses before touching either, so that no
 // byte read is held across a slow path that may not be taken; the slow path
 // does both accesses in order through the bus.
-[[gnu::always_inline]] inline uint16_t Read16(const Core& c, uint16_t address) {
+[[gnu::always_inline]] inline uint16_t Read16(Core& c, uint16_t address) {
   const uint16_t next = u16(address + 1);
   if (MemReadIsPlain(address) && MemReadIsPlain(next)) [[likely]]
     return u16(c.memory[std::size_t{address}] | c.memory[std::size_t{next}] << 8);
-  WriteBack(c);
-  return Read16Other(address);
+  LeaveForCall(c);
+  const uint16_t v = Read16Other(address);
+  BackFromCall(c);
+  return v;
 }
 
-[[gnu::always_inline]] inline void Write16(const Core& c, uint16_t address, uint16_t value) {
+[[gnu::always_inline]] inline void Write16(Core& c, uint16_t address, uint16_t value) {
   const uint16_t next = u16(address + 1);
   if (MemWriteIsPlain(address) && MemWriteIsPlain(next)) [[likely]] {
     // Plain writes never wrap round the top of memory, and the host is
@@ -243,13 +307,15 @@ static_assert(InstructionIsPlainHolds());
     std::memcpy(c.memory + std::size_t{address}, &value, 2);
     return;
   }
-  WriteBack(c);
+  LeaveForCall(c);
   Write16Other(address, value);
+  BackFromCall(c);
 }
 
 [[gnu::always_inline]] inline uint16_t Fetch16(Core& c) {
-  const uint16_t v = c.checkFetch ? Read16(c, After(c))
-                                  : u16(c.memory[After(c)] | c.memory[u16(c.pc + c.len + 1)] << 8);
+  uint16_t v;
+  if (c.checkFetch) v = Read16(c, After(c));
+  else std::memcpy(&v, c.memory + c.pc + c.len, 2);
   c.len += 2;
   return v;
 }
@@ -265,21 +331,25 @@ static_assert(InstructionIsPlainHolds());
   return value;
 }
 
-[[gnu::always_inline]] inline uint8_t In(const Core& c, uint16_t port) {
-  WriteBack(c);
-  return InOther(port);
+[[gnu::always_inline]] inline uint8_t In(Core& c, uint16_t port) {
+  LeaveForCall(c);
+  const uint8_t v = InOther(port);
+  BackFromCall(c);
+  return v;
 }
 
-[[gnu::always_inline]] inline void Out(const Core& c, uint16_t port, uint8_t value) {
-  WriteBack(c);
+[[gnu::always_inline]] inline void Out(Core& c, uint16_t port, uint8_t value) {
+  LeaveForCall(c);
   OutOther(port, value);
+  BackFromCall(c);
 }
 
 // The invalid path: the bytes read so far stay consumed, nothing is charged;
 // the report names the PC past them. Free, like HALT.
-[[gnu::always_inline]] inline bool Invalid(const Core& c) {
-  WriteBack(c, After(c));
+[[gnu::always_inline]] inline bool Invalid(Core& c) {
+  LeaveForCall(c, After(c));
   ReportOther();
+  BackFromCall(c);
   return true;
 }
 

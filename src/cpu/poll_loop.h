@@ -85,7 +85,9 @@ struct PollRun {
 [[gnu::always_inline]] inline void SkipPollRounds(Core& c) {
   if (c.memory[c.pc] == 0x3A) [[unlikely]] {
     PollRun run{c.ledger, c.a, c.f};
-    ChargePollRounds(c.pc, run);
+    LeaveForCall(c);
+    ChargePollRounds(static_cast<uint16_t>(c.pc), run);
+    BackFromCall(c);
     c.ledger = run.ledger;
     c.a = run.a;
     c.f = run.f;

@@ -20,9 +20,77 @@ namespace z80 {
 
 // The operand r of the regular blocks: a register, or 6 for the byte at HL.
 template <unsigned r>
-[[gnu::always_inline]] inline uint8_t Operand8(const Core& c) {
+[[gnu::always_inline]] inline uint8_t Operand8(Core& c) {
   if constexpr (r == 6) return Read(c, c.hl);
   else return Reg8<r>(c);
+}
+
+// The instructions that jump on a condition: DJNZ, JR cc, JP cc, CALL cc
+// and RET cc. A slice dispatches after each outcome with a jump of its own,
+// so that the host predicts the two next instructions apart.
+constexpr bool IsConditionalJump(uint8_t op) {
+  return op == 0x10 || (op & 0xE7) == 0x20 || (op & 0xC7) == 0xC0 || (op & 0xC7) == 0xC2 ||
+         (op & 0xC7) == 0xC4;
+}
+
+// Entered with the opcode read; returns whether the jump was taken.
+template <uint8_t op>
+[[gnu::always_inline]] inline bool ConditionalJump(Core& c) {
+  static_assert(IsConditionalJump(op));
+  constexpr unsigned y = (op >> 3) & 7;
+  if constexpr (op == 0x10) {
+    // DJNZ e: 15 taken, 10 not.
+    uint8_t e = Fetch8(c);
+    c.bc = u16(c.bc - 0x100);  // B less one, C kept
+    if (c.bc >= 0x100) {  // B not 0
+      JumpRelative(c, e);
+      Charge(c, 15);
+      return true;
+    }
+    Charge(c, 10);
+    return false;
+  } else if constexpr ((op & 0xE7) == 0x20) {
+    // JR cc,e: 14 taken, 9 not; the displacement is always read.
+    uint8_t e = Fetch8(c);
+    if (Condition(c, y & 3)) {
+      JumpRelative(c, e);
+      Charge(c, 14);
+      return true;
+    }
+    Charge(c, 9);
+    return false;
+  } else if constexpr ((op & 0xC7) == 0xC0) {
+    // RET cc: 13 taken, 7 not (reads nothing then).
+    if (Condition(c, y)) {
+      Jump(c, Pop(c));
+      Charge(c, 13);
+      return true;
+    }
+    Charge(c, 7);
+    return false;
+  } else if constexpr ((op & 0xC7) == 0xC2) {
+    // JP cc,nn: 12 either way; not taken reads no operand.
+    if (Condition(c, y)) {
+      Jump(c, Fetch16(c));
+      Charge(c, 12);
+      return true;
+    }
+    Skip(c, 2);
+    Charge(c, 12);
+    return false;
+  } else {
+    // CALL cc,nn: 19 taken, 12 not (reads no operand then).
+    if (Condition(c, y)) {
+      uint16_t target = Fetch16(c);
+      Push(c, After(c));
+      Jump(c, target);
+      Charge(c, 19);
+      return true;
+    }
+    Skip(c, 2);
+    Charge(c, 12);
+    return false;
+  }
 }
 
 // Each opcode gets its own instantiation, in which everything folds down to
@@ -59,6 +127,9 @@ template <uint8_t op>
       SetReg8<y>(c, z == 4 ? Inc8(c, Reg8<y>(c)) : Dec8(c, Reg8<y>(c)));
       Charge(c, 6);
     }
+    return false;
+  } else if constexpr (IsConditionalJump(op)) {
+    ConditionalJump<op>(c);
     return false;
   } else if constexpr (op < 0x40 && z == 6) {
     // LD r,n: 9. LD (HL),n: 12.
@@ -131,30 +202,7 @@ template <uint8_t op>
         Charge(c, 13);
         break;
 
-      case 0x10: {  // DJNZ e: 15 taken, 10 not
-        uint8_t e = Fetch8(c);
-        c.bc = u16(c.bc - 0x100);  // B less one, C kept
-        if (c.bc >= 0x100) {  // B not 0
-          JumpRelative(c, e);
-          Charge(c, 15);
-        } else {
-          Charge(c, 10);
-        }
-        break;
-      }
       case 0x18: { uint8_t e = Fetch8(c); JumpRelative(c, e); }; Charge(c, 14); break;  // JR e
-      // JR cc,e: 14 taken, 9 not; the displacement is always read.
-      case 0x20: case 0x28: case 0x30: case 0x38: {
-        uint8_t e = Fetch8(c);
-        if (Condition(c, (op >> 3) & 3)) {
-          JumpRelative(c, e);
-          Charge(c, 14);
-        } else {
-          Charge(c, 9);
-        }
-        break;
-      }
-
       case 0x22: Write16(c, Fetch16(c), c.hl); Charge(c, 18); break;  // LD (nn),HL
       case 0x2A: c.hl = Read16(c, Fetch16(c)); Charge(c, 18); break;  // LD HL,(nn)
       case 0x32: Write(c, Fetch16(c), c.a); Charge(c, 15); break;  // LD (nn),A
@@ -177,16 +225,6 @@ template <uint8_t op>
         Charge(c, 9);
         break;
 
-      // RET cc: 13 taken, 7 not (reads nothing then).
-      case 0xC0: case 0xC8: case 0xD0: case 0xD8:
-      case 0xE0: case 0xE8: case 0xF0: case 0xF8:
-        if (Condition(c, y)) {
-          Jump(c, Pop(c));
-          Charge(c, 13);
-        } else {
-          Charge(c, 7);
-        }
-        break;
       case 0xC9: Jump(c, Pop(c)); Charge(c, 12); break;  // RET
 
       case 0xC1: c.bc = Pop(c); Charge(c, 12); break;  // POP rr: 12
@@ -198,31 +236,8 @@ template <uint8_t op>
       case 0xE5: Push(c, c.hl); Charge(c, 13); break;
       case 0xF5: Push(c, AF(c)); Charge(c, 13); break;
 
-      // JP cc,nn: 12 either way; not taken reads no operand.
-      case 0xC2: case 0xCA: case 0xD2: case 0xDA:
-      case 0xE2: case 0xEA: case 0xF2: case 0xFA:
-        if (Condition(c, y)) {
-          Jump(c, Fetch16(c));
-        } else {
-          Skip(c, 2);
-        }
-        Charge(c, 12);
-        break;
       case 0xC3: Jump(c, Fetch16(c)); Charge(c, 12); break;  // JP nn
 
-      // CALL cc,nn: 19 taken, 12 not (reads no operand then).
-      case 0xC4: case 0xCC: case 0xD4: case 0xDC:
-      case 0xE4: case 0xEC: case 0xF4: case 0xFC:
-        if (Condition(c, y)) {
-          uint16_t target = Fetch16(c);
-          Push(c, After(c));
-          Jump(c, target);
-          Charge(c, 19);
-        } else {
-          Skip(c, 2);
-          Charge(c, 12);
-        }
-        break;
       case 0xCD: {  // CALL nn
         uint16_t target = Fetch16(c);
         Push(c, After(c));

@@ -6,8 +6,10 @@
 // the fourth byte of DD CB / FD CB. Each label holds one instruction's
 // handler (unprefixed.h, group_*.h) followed by its own copy of the
 // dispatch, so every handler ends in an indirect jump of its own, which the
-// host predicts far better than one shared jump. Z80Execute leaves after one
-// handler instead. A slice charges the whole rounds of a poll loop at once
+// host predicts far better than one shared jump; a conditional jump has one
+// for each outcome. Z80Execute leaves after one handler instead. The
+// slice's dispatch looks at PC only to see that it is still below the
+// window that is not plain memory (UncheckedPcLimit). A slice charges the whole rounds of a poll loop at once
 // (poll_loop.h).
 
 #include "cpu/z80.h"
@@ -135,7 +137,7 @@ int32_t Run(int32_t slice) {
   do {                                                   \
     if constexpr (Slice) {                               \
       if (--c.ledger < 0) goto spent;                    \
-      if (!InstructionIsPlain(c.pc)) goto checked;       \
+      if (c.pc >= UncheckedPcLimit) goto checked;        \
       goto* Unprefixed[c.memory[c.pc]];                  \
     } else {                                             \
       goto done;                                         \
@@ -146,11 +148,20 @@ int32_t Run(int32_t slice) {
 #define Z80_END(handler)                                                 \
   do {                                                                   \
     [[maybe_unused]] const bool isFree = (handler);                      \
-    c.pc = After(c);                                                     \
+    MoveOn(c);                                                           \
     if constexpr (Slice) {                                               \
       if (isFree && CountBoundNear(c.ledger, slice)) goto handover;      \
     }                                                                    \
     Z80_NEXT();                                                          \
+  } while (0)
+
+  // After a conditional jump, either way; a JR Z or JR NZ may close a poll
+  // loop.
+#define Z80_AFTER_JUMP(n)                                \
+  do {                                                   \
+    MoveOn(c);                                           \
+    if constexpr (n == 0x20 || n == 0x28) SkipPollRounds(c); \
+    Z80_NEXT();                                          \
   } while (0)
 
   if constexpr (Slice) {
@@ -170,11 +181,12 @@ int32_t Run(int32_t slice) {
     goto* Ix[Fetch8(c)];                                 \
   } else if constexpr (n == 0xFD) {                      \
     goto* Iy[Fetch8(c)];                                 \
-  } else if constexpr (Slice && (n == 0x20 || n == 0x28)) {  \
-    z80::Unprefixed<n>(c);                               \
-    c.pc = After(c);                                     \
-    SkipPollRounds(c);                                   \
-    Z80_NEXT();                                          \
+  } else if constexpr (Slice && IsConditionalJump(n)) {  \
+    if (ConditionalJump<n>(c)) {                         \
+      Z80_AFTER_JUMP(n);                                 \
+    } else {                                             \
+      Z80_AFTER_JUMP(n);                                 \
+    }                                                    \
   } else {                                               \
     Z80_END(z80::Unprefixed<n>(c));                      \
   }
@@ -220,6 +232,7 @@ int32_t Run(int32_t slice) {
   Z80_EACH_BYTE(Z80_HANDLER)
 #undef Z80_HANDLER
 
+#undef Z80_AFTER_JUMP
 #undef Z80_END
 #undef Z80_NEXT
 
@@ -229,8 +242,13 @@ int32_t Run(int32_t slice) {
   result = LedgerCount(c.ledger);
   goto leave;
 [[maybe_unused]] checked:
-  // The instruction at PC may read bytes that are not plain memory; single
-  // steps check every fetch.
+  // PC past the unchecked range: wrapped round 0xFFFF, it may still start
+  // an instruction whose bytes are all plain and do not wrap. Otherwise the
+  // instruction may read bytes that are not plain memory, and single steps
+  // check every fetch.
+  c.pc = static_cast<uint16_t>(c.pc);
+  if (c.pc <= LastUnwrappedPc && InstructionIsPlain(static_cast<uint16_t>(c.pc)))
+    goto* Unprefixed[c.memory[c.pc]];
   ++c.ledger;
   result = LedgerCount(c.ledger) + HandedOver;
   goto leave;
