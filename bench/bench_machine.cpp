@@ -25,12 +25,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -38,13 +35,13 @@
 #include "data/data_file.h"
 #include "data/game_image.h"
 #include "data/nvram.h"
+#include "machine_images.h"
 #include "platform/headless/headless.h"
 #include "platform/system.h"
 #include "runtime/emulation.h"
 #include "runtime/input.h"
 #include "runtime/sound_output.h"
 #include "shell/input_script.h"
-#include "tools/game_image_builder.h"
 #include "video/display.h"
 
 namespace fs = std::filesystem;
@@ -65,63 +62,6 @@ void OnFrame(uint32_t frame) {
   }
 }
 
-// The game image in a folder of its own: the program, tiles with holes
-// (index 0 in every other column) so the reels show, and striped reels.
-// With `silentSoundChip` the program's OUT (0x31),A, its only write to the
-// sound generator's data port, becomes two NOPs.
-bool PrepareGameImage(const fs::path& dir, bool silentSoundChip, std::string& error) {
-  std::ifstream file(SELVARINTH_MACHINE_WORKLOAD, std::ios::binary);
-  std::vector<uint8_t> rom{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (rom.empty()) {
-    error = "cannot read " SELVARINTH_MACHINE_WORKLOAD;
-    return false;
-  }
-  if (silentSoundChip) {
-    const uint8_t write[] = {0xD3, 0x31};
-    auto at = std::search(rom.begin(), rom.end(), std::begin(write), std::end(write));
-    if (at == rom.end() || std::search(at + 1, rom.end(), std::begin(write), std::end(write)) != rom.end()) {
-      error = "the workload has not exactly one OUT (0x31),A";
-      return false;
-    }
-    at[0] = at[1] = 0x00;
-  }
-  std::vector<uint8_t> tiles(TileGraphicsSize), reels(ReelGraphicsSize);
-  for (size_t i = 0; i < tiles.size(); ++i) tiles[i] = i % 2 ? 0 : static_cast<uint8_t>(1 + i / 64 % 200);
-  for (size_t i = 0; i < reels.size(); ++i) reels[i] = static_cast<uint8_t>(1 + (i / 8 + i / 256) % 240);
-  std::vector<uint8_t> image;
-  if (!BuildGameImage(rom, reels, tiles, image, error)) return false;
-  fs::create_directories(dir);
-  std::ofstream out(dir / GameImageName, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  return static_cast<bool>(out);
-}
-
-// The demo's image in a folder of its own.
-bool PrepareDemoImage(const fs::path& dir, std::string& error) {
-  std::error_code failure;
-  fs::create_directories(dir, failure);
-  if (!failure) fs::copy_file(SELVARINTH_DEMO_IMAGE, dir / GameImageName, fs::copy_options::overwrite_existing, failure);
-  if (failure) error = std::string("cannot copy " SELVARINTH_DEMO_IMAGE ": ") + failure.message();
-  return !failure;
-}
-
-// The demo's wait for the NMI at 0x0080,
-//     LD A,(flag) / OR A / JR Z,back / XOR A / LD (flag),A / RET,
-// as LD HL,flag / LD A,(HL) / OR A / JR Z,back / XOR A / LD (HL),A / RET:
-// the same in 10 of its 11 bytes, a loop the CPU's poll-loop shortcut does
-// not take (it wants LD A,(nn) where the jump lands).
-bool DefeatPollShortcut(std::string& error) {
-  uint8_t* wait = Memory + 0x0080;
-  if (wait[0] != 0x3A || wait[3] != 0xB7 || wait[4] != 0x28 || wait[5] != 0xFA) {
-    error = "the demo's wait loop is not at 0x0080";
-    return false;
-  }
-  const uint8_t low = wait[1], high = wait[2];
-  const uint8_t loop[] = {0x21, low, high, 0x7E, 0xB7, 0x28, 0xF9, 0xAF, 0x77, 0xC9};
-  std::memcpy(wait, loop, sizeof loop);
-  return true;
-}
-
 // Start-up as the headless runner does it; false with the failing step.
 bool StartUp(const fs::path& dir, int controlMode, std::string& error,
              std::vector<HeadlessInputEvent> script = {}, bool everyPollRound = false) {
@@ -137,7 +77,7 @@ bool StartUp(const fs::path& dir, int controlMode, std::string& error,
   if (!CreateInput()) error = "CreateInput";
   else if (!CreateSound()) error = "CreateSound";
   else if (!LoadGameImage()) error = "LoadGameImage";
-  else if (everyPollRound && !DefeatPollShortcut(error)) return false;
+  else if (everyPollRound && !DefeatPollShortcut(Memory, error)) return false;
   else if (!SetUpDisplay()) error = "SetUpDisplay";
   if (!error.empty()) return false;
   MachineReset();
@@ -155,7 +95,7 @@ void RunMachine(benchmark::State& state, int controlMode, bool silentSoundChip) 
   FramesPerRun = 3000;
   const fs::path dir = fs::temp_directory_path() / ("selvarinth_bench_machine_" + std::to_string(getpid()));
   std::string error;
-  if (!PrepareGameImage(dir, silentSoundChip, error)) {
+  if (!PrepareWorkloadImage(SELVARINTH_MACHINE_WORKLOAD, dir, silentSoundChip, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -208,7 +148,7 @@ void RunDemo(benchmark::State& state, bool everyPollRound) {
     state.SkipWithError(scriptError.Message.c_str());
     return;
   }
-  if (!PrepareDemoImage(dir, error)) {
+  if (!PrepareDemoImage(SELVARINTH_DEMO_IMAGE, dir, false, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
