@@ -9,8 +9,8 @@
 // host predicts far better than one shared jump; a conditional jump has one
 // for each outcome. Z80Execute leaves after one handler instead. The
 // slice's dispatch looks at PC only to see that it is still below the
-// window that is not plain memory (UncheckedPcLimit). A slice charges the whole rounds of a poll loop at once
-// (poll_loop.h).
+// window that is not plain memory (UncheckedPcLimit). A slice charges the
+// whole rounds of a poll loop at once (poll_loop.h).
 
 #include "cpu/z80.h"
 
@@ -155,8 +155,9 @@ int32_t Run(int32_t slice) {
     Z80_NEXT();                                                          \
   } while (0)
 
-  // After a conditional jump, either way; a JR Z or JR NZ may close a poll
-  // loop.
+  // After a conditional jump, written out once for each outcome so that
+  // each has an indirect jump of its own (the compiler would otherwise
+  // merge the two); a JR Z or JR NZ may close a poll loop.
 #define Z80_AFTER_JUMP(n)                                \
   do {                                                   \
     MoveOn(c);                                           \
