@@ -19,8 +19,8 @@
 
 namespace {
 
-void DecodeGraphicsBlock(benchmark::State& state) {
-  const std::vector<uint8_t> data = GraphicsLikeBytes(524288, 2);
+// `data` packed once, then unpacked in every iteration.
+void DecodeEachIteration(benchmark::State& state, const std::vector<uint8_t>& data) {
   const std::vector<uint8_t> block = PackBlock(data);
   std::vector<uint8_t> out(data.size());
   for (auto _ : state) {
@@ -30,6 +30,11 @@ void DecodeGraphicsBlock(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
   state.counters["packed_bytes"] = static_cast<double>(block.size());
+}
+
+void DecodeGraphicsBlock(benchmark::State& state) {
+  const std::vector<uint8_t> data = GraphicsLikeBytes(524288, 2);
+  DecodeEachIteration(state, data);
 }
 BENCHMARK(DecodeGraphicsBlock)->Unit(benchmark::kMillisecond);
 
@@ -41,15 +46,7 @@ void DecodeRepetitiveBlock(benchmark::State& state) {
   for (size_t i = 0; i < data.size(); ++i)
     data[i] = state.range(0) == 0 ? static_cast<uint8_t>(i % 2 ? 0 : 1 + i / 64 % 200)
                                   : static_cast<uint8_t>(1 + (i / 8 + i / 256) % 240);
-  const std::vector<uint8_t> block = PackBlock(data);
-  std::vector<uint8_t> out(data.size());
-  for (auto _ : state) {
-    BlockCursor cursor{block.data(), block.data() + block.size()};
-    if (!UnpackBlock(cursor, out.data(), out.size())) state.SkipWithError("block did not unpack");
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
-  state.counters["packed_bytes"] = static_cast<double>(block.size());
+  DecodeEachIteration(state, data);
 }
 BENCHMARK(DecodeRepetitiveBlock)->ArgName("reels")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
