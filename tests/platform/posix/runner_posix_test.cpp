@@ -236,7 +236,10 @@ TEST_F(RunnerOnPosix, AFailedOutputStopsTheRunAtOnce) {
     EXPECT_LT(said, err.find("ran ")) << "said during the run";
     const size_t ran = err.find("ran ");
     ASSERT_NE(ran, std::string::npos) << err;
-    EXPECT_LT(std::stoul(err.substr(ran + 4)), 1000u) << err;
+    // The picture is written behind the run, so its failure is known some
+    // milliseconds after frame 5: at the runner's speed that is a few
+    // thousand frames, and far fewer than the run's 2,000,000.
+    EXPECT_LT(std::stoul(err.substr(ran + 4)), 100000u) << err;
     EXPECT_EQ(fs::file_size(dir_ / NvramName), NvramSize);
     EXPECT_EQ(NamesStartingWith(dir_, "s.wav"), std::vector<std::string>{});
     EXPECT_EQ(NamesStartingWith(dir_, "p.png"), std::vector<std::string>{});
